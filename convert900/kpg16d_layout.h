@@ -1,0 +1,38 @@
+// Where a KPG16D (TK-431) file keeps its channel entries: 16 blocks of 256
+// bytes; a block whose lead byte is 0 holds 10 entries, each a code word (low
+// byte first) and a flag byte. Positions are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace orv {
+
+inline constexpr int kKpg16dBlocks = 16;
+inline constexpr int kKpg16dBlockSize = 256;
+inline constexpr int kKpg16dEntriesPerBlock = 10;
+
+// One entry's place: block j (0 to 15), entry k (1 to 10).
+struct Kpg16dEntry {
+  int block;
+  int entry;
+  std::int64_t low_position;
+  std::int64_t high_position;
+  std::int64_t flag_position;
+};
+
+// Position of block j's lead byte (0: its entries are in use).
+constexpr std::int64_t Kpg16dBlockStart(int block) {
+  return static_cast<std::int64_t>(kKpg16dBlockSize) * block + 1;
+}
+
+constexpr Kpg16dEntry Kpg16dEntryAt(int block, int entry) {
+  const std::int64_t start = Kpg16dBlockStart(block);
+  return {block, entry, start + 30 + 2 * entry, start + 31 + 2 * entry, start + 91 + entry};
+}
+
+// Visits, in file order, every entry of every block whose lead byte reads 0
+// (a block past the end of the file reads as 0). Reads through ReadByte.
+void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit);
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+// A console that keeps what is printed and answers questions from a script:
+// for tests, and for previews that show no dialogue.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/console.h"
+
+namespace orv {
+
+class CaptureConsole : public ConsoleIo {
+ public:
+  CaptureConsole() = default;
+  explicit CaptureConsole(std::vector<std::string> replies)
+      : replies_(replies.begin(), replies.end()) {}
+
+  void Write(std::string_view bytes) override { screen_.append(bytes); }
+  std::string_view ClearSequence() const override { return "\f"; }
+  Reply ReadLine(std::string& line) override {
+    if (replies_.empty()) return Reply::kEnd;
+    line = replies_.front();
+    replies_.pop_front();
+    return Reply::kLine;
+  }
+  bool EchoReplies() const override { return true; }
+  void WaitForKey() override { ++key_waits_; }
+
+  // Everything printed so far, replies echoed, a clear screen shown as "\f".
+  const std::string& Screen() const { return screen_; }
+  int KeyWaits() const { return key_waits_; }
+
+ private:
+  std::deque<std::string> replies_;
+  std::string screen_;
+  int key_waits_ = 0;
+};
+
+}  // namespace orv

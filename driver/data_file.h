@@ -1,0 +1,51 @@
+// Byte access to the one open radio data file. Positions are 1-based
+// (position 1 is the first byte of the file).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+// The bytes of one open data file. The disk store lives behind the platform
+// layer; an in-memory store (memory_store.h) serves tests and previews.
+// Offsets are 0-based; the store throws Failure for what it cannot do.
+class ByteStore {
+ public:
+  virtual ~ByteStore() = default;
+  // The byte at offset, or 0 past the end.
+  virtual int Read(std::int64_t offset) = 0;
+  // Writes at once; past the end the file is lengthened, the gap filled with 0.
+  virtual void Write(std::int64_t offset, std::uint8_t value) = 0;
+  // The length in bytes.
+  virtual std::int64_t Size() const = 0;
+  // Brings what was written to the medium and releases the file.
+  virtual void Close() = 0;
+};
+
+using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::string& name)>;
+
+// Chooses where OpenRadioDataFile finds its files; an empty opener means the disk.
+void UseByteStoreOpener(ByteStoreOpener opener);
+// Opens a file on the disk, as the real program does.
+std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name);
+
+void OpenRadioDataFile(const std::string& name);
+int ReadByte(std::int64_t position);
+void WriteByte(std::int64_t position, int value);
+void CloseRadioDataFile();
+// Closes the file quietly after a failure; what was written stays written.
+void ReleaseRadioDataFile();
+bool RadioDataFileIsOpen();
+// The open file's length in bytes (for layouts that must not reach past it).
+std::int64_t RadioDataFileSize();
+void PrintCompletionLine();
+
+// Converters call this after each entry (a code word with its flag byte, a
+// frequency field with its code byte) is wholly written: a stop asked for by a
+// signal takes effect here and nowhere inside an entry.
+void EntryDone();
+
+}  // namespace orv

@@ -1,0 +1,177 @@
+#include "driver/driver.h"
+
+#include <array>
+#include <new>
+#include <vector>
+
+#include "convert800/tk930.h"
+#include "convert800/tk940.h"
+#include "convert900/tk431.h"
+#include "convert900/tk941.h"
+#include "dat/dat_routine.h"
+#include "driver/banner.h"
+#include "driver/change_count.h"
+#include "driver/console.h"
+#include "driver/data_file.h"
+#include "driver/failure.h"
+#include "driver/listing_items.h"
+#include "platform/commands.h"
+#include "platform/names.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kListingFile = "orvtemp.fil";
+constexpr int kModelFileMissing = 6;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+// Characters first..last (1-based) of a text, as many of them as exist.
+std::string_view Characters(std::string_view text, std::size_t first, std::size_t last) {
+  if (text.size() < first) return {};
+  return text.substr(first - 1, last - first + 1);
+}
+
+// The newest data file of the current directory, by the listing of the last
+// pattern that matched (910 before 900 before DAT). ListedName is empty when
+// no listing was made or it named nothing.
+struct ListingResult {
+  std::string data_file_name;
+  std::string listed_name;
+};
+
+ListingResult OfferNewestDataFile() {
+  ListingResult result;
+  if (platform::OrdinaryFileExists(kListingFile)) platform::RunCommandLine("erase orvtemp.fil");
+  for (std::string_view pattern : {"*.dat", "*.900", "*.910"}) {
+    if (platform::OrdinaryFileExists(pattern)) {
+      platform::RunCommandLine("dir " + std::string(pattern) + " /od > orvtemp.fil");
+    }
+  }
+  if (!platform::OrdinaryFileExists(kListingFile)) return result;
+
+  std::vector<std::string> items = ReadListingItems(platform::ReadTextFile(kListingFile).value_or(""));
+  platform::RunCommandLine("erase orvtemp.fil");
+  // The newest file's line stands before the listing's two summary items.
+  std::string newest = items.size() >= 3 ? items[items.size() - 3] : std::string();
+  for (char c : Characters(newest, 1, 8)) {
+    if (c != ' ') result.listed_name.push_back(c);
+  }
+  result.data_file_name = result.listed_name + "." + std::string(Characters(newest, 10, 12));
+  return result;
+}
+
+void NoticeTk931(const std::string&) {
+  PrintLine("Processing data file for TK-931..");
+  PrintLine("TK-931 is no longer supported by ORVANTIK. Use MELKASTO.");
+}
+
+void NoticeTk931Hd(const std::string&) {
+  PrintLine("Processing data file for TK-931HD..");
+  PrintLine("TK-931HD is no longer supported by ORVANTIK. Use MELKASTO.");
+}
+
+void NoticeNotFound(const std::string& data_file_name) {
+  PrintText("File ");
+  PrintText(UpperCased(data_file_name));
+  PrintLine(" not found");
+}
+
+void ConvertTk930Only(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930); }
+void ConvertTk930Hd(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930Hd); }
+
+using ModelRoutine = void (*)(const std::string& data_file_name);
+
+// Indexed by the model number; 0 runs nothing.
+constexpr std::array<ModelRoutine, 10> kDispatch = {
+    nullptr,      ConvertTk431,     ConvertTk941,     NoticeTk931,    NoticeTk931Hd,
+    dat::DatRoutine, NoticeNotFound, ConvertTk930Only, ConvertTk930Hd, ConvertTk940,
+};
+
+struct ExtensionRow {
+  std::string_view extension;
+  int model_code;
+};
+
+constexpr std::array<ExtensionRow, 8> kExtensions = {{
+    {"900", 1}, {"910", 2}, {"B90", 3}, {"F90", 4}, {"DAT", 5}, {"B80", 7}, {"F80", 8}, {"810", 9},
+}};
+
+void RunSteps(std::string_view command_line) {
+  ClearScreen();
+  std::string data_file_name = DataFileNameFromCommandLine(command_line);
+  std::string listed_name;
+  if (data_file_name.empty()) {
+    ListingResult listing = OfferNewestDataFile();
+    data_file_name = listing.data_file_name;
+    listed_name = listing.listed_name;
+  }
+
+  ResetChangeCount();
+  PrintBanner();
+
+  std::string confirm_reply;
+  if (!data_file_name.empty() && !listed_name.empty()) {
+    PrintText("The latest file used was: ");
+    PrintText(data_file_name);
+    PrintText("To use this file, Hit Enter or Y to accept or Enter N to pick another.");
+    confirm_reply = AskText("");
+  }
+  if (confirm_reply == "n" || confirm_reply == "N" || data_file_name.empty()) {
+    data_file_name = AskText("Enter the full file name saved by the KW radio prg [name.ext]");
+  }
+
+  int model_code = ModelCodeForName(data_file_name);
+  if (platform::IsBadFileName(data_file_name)) Fail(kBadFileName, place::kDriverPresenceTest);
+  if (!platform::OrdinaryFileExists(data_file_name)) model_code = kModelFileMissing;
+
+  if (ModelRoutine routine = kDispatch[static_cast<std::size_t>(model_code)]) {
+    routine(data_file_name);
+  }
+}
+
+}  // namespace
+
+std::string DataFileNameFromCommandLine(std::string_view command_line) {
+  std::size_t first = command_line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return UpperCased(command_line.substr(first));
+}
+
+int ModelCodeForName(std::string_view data_file_name) {
+  std::string extension =
+      UpperCased(data_file_name.size() > 3 ? data_file_name.substr(data_file_name.size() - 3)
+                                           : data_file_name);
+  for (const ExtensionRow& row : kExtensions) {
+    if (row.extension == extension) return row.model_code;
+  }
+  return 0;
+}
+
+int RunDriver(std::string_view command_line) {
+  try {
+    try {
+      RunSteps(command_line);
+    } catch (const std::bad_alloc&) {
+      Fail(kOutOfMemory, place::kDriverMemory);
+    }
+    CloseRadioDataFile();
+    return 0;
+  } catch (const Failure& failure) {
+    ReleaseRadioDataFile();
+    ReportFailure(failure);
+    return 255;
+  } catch (const BreakRequest&) {
+    ReleaseRadioDataFile();
+    ReportBreak();
+    return 0;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,9 @@
+#include "driver/failure.h"
+
+namespace orv {
+
+void Fail(std::string_view text, FailurePlace where) {
+  throw Failure{std::string(text), where};
+}
+
+}  // namespace orv

@@ -1,0 +1,56 @@
+// A failure that ends the run through the failure report (exit 255), and the
+// Ctrl+C break that ends it through the key wait (exit 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// The failure texts the report can show, exactly as the user sees them.
+inline constexpr std::string_view kBadRecordNumber = "Bad record number";
+inline constexpr std::string_view kPathFileAccessError = "Path/File access error";
+inline constexpr std::string_view kPermissionDenied = "Permission denied";
+inline constexpr std::string_view kDiskFull = "Disk full";
+inline constexpr std::string_view kBadFileName = "Bad file name";
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view kOverflow = "Overflow";
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
+inline constexpr std::string_view kDeviceIoError = "Device I/O error";
+inline constexpr std::string_view kInputPastEnd = "Input past end of file";
+
+// Where a failure happened, shown in the report as "MMMM:SSSS": the module
+// (one per source area) and the operation within it. Stable from run to run so
+// that a user's report names the failing operation.
+struct FailurePlace {
+  std::uint16_t module;
+  std::uint16_t site;
+};
+
+namespace place {
+inline constexpr FailurePlace kDriverPresenceTest{0x0001, 0x0010};
+inline constexpr FailurePlace kDriverMemory{0x0001, 0x0011};
+inline constexpr FailurePlace kConsoleReply{0x0001, 0x0020};
+inline constexpr FailurePlace kConsoleOutput{0x0001, 0x0021};
+inline constexpr FailurePlace kDataFileOpen{0x0002, 0x0010};
+inline constexpr FailurePlace kDataFileRead{0x0002, 0x0020};
+inline constexpr FailurePlace kDataFileWrite{0x0002, 0x0030};
+inline constexpr FailurePlace kDataFileClose{0x0002, 0x0040};
+inline constexpr FailurePlace kKpg25dListStart{0x0003, 0x0010};
+inline constexpr FailurePlace kDatSystemBase{0x0005, 0x0010};
+inline constexpr FailurePlace kTuneditSystemBase{0x0005, 0x0020};
+}  // namespace place
+
+struct Failure {
+  std::string text;
+  FailurePlace where;
+};
+
+// Thrown when the user breaks off a reply with Ctrl+C (or a SIGINT arrives).
+struct BreakRequest {};
+
+// Ends the run through the failure report (thrown to the driver's top level).
+[[noreturn]] void Fail(std::string_view text, FailurePlace where);
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+// DOS names on a case-sensitive file system: every path component is found
+// case-insensitively (an exact match first, else the one case-insensitive
+// match; two or more and no exact one count as missing), "*" and "?" match as
+// DOS matches them, and a name the DOS file system could not take is refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv::platform {
+
+// True when the name holds a character DOS refuses in a file name: a control
+// character, a double quote, any of + , ; < = > [ ] |, or ":" anywhere but a
+// drive prefix ("A:" at the start).
+bool IsBadFileName(std::string_view name);
+
+bool HasWildcard(std::string_view name);
+
+// The presence test: at least one ordinary file (a regular file after links
+// are followed, whose name does not begin with ".") matches the name. The
+// name may hold a directory part; "*" and "?" in its last component match
+// only names that fit 8.3; an empty name matches any ordinary file of the
+// current directory. The caller has already refused bad names.
+bool OrdinaryFileExists(std::string_view name);
+
+// The path on this system that a literal name (no wildcards) designates: each
+// component resolved as above. nullopt when a directory component is missing.
+// When the last component is missing, the path is the resolved directory with
+// the last component as given (that is where a new file would be created).
+struct ResolvedPath {
+  std::string path;
+  bool exists;  // the last component was found (any kind of entry)
+};
+std::optional<ResolvedPath> ResolveName(std::string_view name);
+
+// True when the name fits 8.3: 1 to 8 characters, optionally "." and 0 to 3
+// more, no blanks, commas, quotes or further points.
+bool FitsEightDotThree(std::string_view name);
+
+// DOS wildcard match of an 8.3 name against a pattern, ignoring case.
+bool WildcardMatches(std::string_view pattern, std::string_view name);
+
+}  // namespace orv::platform

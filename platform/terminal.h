@@ -1,0 +1,13 @@
+// The console of the real program: standard output and standard input, on a
+// terminal or not.
+#pragma once
+
+#include <memory>
+
+#include "driver/console.h"
+
+namespace orv::platform {
+
+std::unique_ptr<ConsoleIo> MakeStandardConsole();
+
+}  // namespace orv::platform
