@@ -1,83 +1,169 @@
-// First cut of the console; exact rules follow.
+// The 80-column console: a cursor-column model over one ConsoleIo, the
+// questions and their "Redo from start", and the failure report.
 #include "driver/console.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "driver/console_reply.h"
 
 namespace orv {
 namespace {
+
 ConsoleIo* g_io = nullptr;
 int g_column = 0;
 
+ConsoleIo& Io() {
+  // Output before a console was chosen is a program fault, not a user's one.
+  if (g_io == nullptr) Fail(kDeviceIoError, place::kConsoleOutput);
+  return *g_io;
+}
+
+// Writes text at the cursor. Writing into the last column moves the cursor to
+// the start of the next line, as the screen does.
 void Emit(std::string_view text) {
-  for (char c : text) {
-    g_io->Write(std::string_view(&c, 1));
-    if (c == '\n') {
+  ConsoleIo& io = Io();
+  while (!text.empty()) {
+    std::size_t room = static_cast<std::size_t>(kScreenWidth - g_column);
+    std::size_t line_end = text.find('\n');
+    if (line_end != std::string_view::npos && line_end < room) {
+      io.Write(text.substr(0, line_end + 1));
       g_column = 0;
-    } else if (++g_column >= kScreenWidth) {
-      g_io->Write("\n");
+      text.remove_prefix(line_end + 1);
+    } else if (text.size() >= room) {
+      io.Write(text.substr(0, room));
+      io.Write("\n");
       g_column = 0;
+      text.remove_prefix(room);
+    } else {
+      io.Write(text);
+      g_column += static_cast<int>(text.size());
+      text = {};
     }
   }
 }
-}  // namespace
 
-void UseConsole(ConsoleIo& io) { g_io = &io; g_column = 0; }
-ConsoleIo& CurrentConsole() { return *g_io; }
-int CursorColumn() { return g_column; }
+void EndLine() { Emit("\n"); }
 
-void ClearScreen() { g_io->Write(g_io->ClearSequence()); g_column = 0; }
-void PrintText(std::string_view text) {
-  if (g_column != 0 && static_cast<int>(text.size()) > kScreenWidth - g_column) Emit("\n");
-  Emit(text);
-}
-void PrintLine(std::string_view text) { PrintText(text); Emit("\n"); }
-void PrintNumber(double value) { PrintText(NumberText(static_cast<float>(value))); }
-void PrintToNextZone(std::string_view text) {
-  PrintText(text);
-  int next = (g_column / kZoneWidth + 1) * kZoneWidth;
-  if (kScreenWidth - next < kZoneWidth) Emit("\n"); else Emit(std::string(next - g_column, ' '));
+// A text that does not fit behind the cursor begins on a new line.
+void FitLine(std::size_t length) {
+  if (g_column != 0 && length > static_cast<std::size_t>(kScreenWidth - g_column)) EndLine();
 }
 
-std::string AskText(std::string_view prompt) {
-  Emit(prompt); Emit("? ");
+// Shows prompt and "? " and reads one reply line, capped to the longest
+// reply taken. The reply line has ended on screen when this returns.
+std::string ReadReply(std::string_view prompt) {
+  Emit(prompt);
+  Emit("? ");
+  ConsoleIo& io = Io();
   std::string line;
-  ConsoleIo::Reply r = g_io->ReadLine(line);
-  if (r == ConsoleIo::Reply::kEnd) Fail(kInputPastEnd, place::kConsoleReply);
-  if (r == ConsoleIo::Reply::kBreak) throw BreakRequest{};
-  if (g_io->EchoReplies()) { g_io->Write(line); g_io->Write("\n"); }
+  switch (io.ReadLine(line)) {
+    case ConsoleIo::Reply::kLine:
+      break;
+    case ConsoleIo::Reply::kBreak:
+      throw BreakRequest{};
+    case ConsoleIo::Reply::kEnd:
+      // No more input: asking again would repeat the question for ever.
+      Fail(kInputPastEnd, place::kConsoleReply);
+  }
+  if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
+  if (io.EchoReplies()) {
+    io.Write(line);
+    io.Write("\n");
+  }
   g_column = 0;
   return line;
 }
-float AskNumber(std::string_view prompt) {
-  return static_cast<float>(ReadNumberFromText(AskText(prompt)));
+
+void RedoFromStart(bool overflow) {
+  EndLine();
+  if (overflow) PrintLine(kOverflow);
+  PrintLine("Redo from start");
 }
 
-std::string NumberText(float value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s%.7G ", value < 0 ? "" : " ", static_cast<double>(value));
+void HitAnyKey() {
+  ConsoleIo& io = Io();
+  io.Write("\nHit any key to return to system");
+  io.WaitForKey();
+  io.Write("\n");
+  g_column = 0;
+}
+
+std::string Hex4(unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
   return buf;
 }
 
-double ReadNumberFromText(std::string_view text) {
-  return std::strtod(std::string(text).c_str(), nullptr);
+}  // namespace
+
+void UseConsole(ConsoleIo& io) {
+  g_io = &io;
+  g_column = 0;
+}
+
+ConsoleIo& CurrentConsole() { return Io(); }
+
+int CursorColumn() { return g_column; }
+
+void ClearScreen() {
+  ConsoleIo& io = Io();
+  io.Write(io.ClearSequence());
+  g_column = 0;
+}
+
+void PrintText(std::string_view text) {
+  FitLine(text.size());
+  Emit(text);
+}
+
+void PrintLine(std::string_view text) {
+  PrintText(text);
+  EndLine();
+}
+
+void PrintNumber(double value) { PrintText(NumberText(static_cast<float>(value))); }
+
+void PrintToNextZone(std::string_view text) {
+  PrintText(text);
+  int next_zone = (g_column / kZoneWidth + 1) * kZoneWidth;
+  if (kScreenWidth - next_zone < kZoneWidth) {
+    EndLine();
+  } else {
+    Emit(std::string(static_cast<std::size_t>(next_zone - g_column), ' '));
+  }
+}
+
+std::string AskText(std::string_view prompt) {
+  for (;;) {
+    std::optional<std::string> item = CutReplyItem(ReadReply(prompt));
+    if (item) return *item;
+    RedoFromStart(false);
+  }
+}
+
+float AskNumber(std::string_view prompt) {
+  for (;;) {
+    std::optional<std::string> item = CutReplyItem(ReadReply(prompt));
+    NumberItem number =
+        item ? ParseNumberItem(*item) : NumberItem{NumberItem::Kind::kInvalid, 0.0f};
+    if (number.kind == NumberItem::Kind::kValue) return number.value;
+    RedoFromStart(number.kind == NumberItem::Kind::kOverflow);
+  }
 }
 
 void ReportFailure(const Failure& failure) {
-  char where[16];
-  std::snprintf(where, sizeof where, "%04X:%04X", failure.where.module, failure.where.site);
-  g_io->Write("\n" + failure.text + " in module ORVANTIK at address " + where + "\n");
-  g_io->Write("\nHit any key to return to system");
-  g_io->WaitForKey();
-  g_io->Write("\n");
+  Io().Write("\n");
   g_column = 0;
+  Emit(failure.text + " in module ORVANTIK at address " + Hex4(failure.where.module) + ":" +
+       Hex4(failure.where.site));
+  EndLine();
+  HitAnyKey();
 }
+
 void ReportBreak() {
   PrintText("*Break*");
-  g_io->Write("\nHit any key to return to system");
-  g_io->WaitForKey();
-  g_io->Write("\n");
-  g_column = 0;
+  HitAnyKey();
 }
 
 }  // namespace orv
