@@ -15,6 +15,10 @@ enum class FrequencyField { kRx, kTx };
 
 inline constexpr int kSystemCount = 32;
 
+// The VariantSignature: "49" (KPG49D) or "35" (KPG35D) at positions 4 and 5.
+inline constexpr std::int64_t kSignatureFirstPosition = 4;
+inline constexpr std::int64_t kSignatureSecondPosition = 5;
+
 // Entry s (1 to 32) of the system pointer table, low byte first.
 constexpr std::int64_t SystemPointerLowPosition(int s) { return 51 + 2 * (s - 1); }
 constexpr std::int64_t SystemPointerHighPosition(int s) { return 52 + 2 * (s - 1); }

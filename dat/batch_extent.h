@@ -1,0 +1,21 @@
+// Whether a batch would stay inside the open DAT file. The batches touch bytes
+// where the pointer table and the group counts say; a damaged or cut-off file
+// could send them past its end, where a write would lengthen it.
+#pragma once
+
+#include <cstdint>
+
+#include "dat/dat_layout.h"
+
+namespace orv::dat {
+
+// The highest position that the batch of this variant reads or writes for
+// group record r of a system.
+std::int64_t LastBatchPosition(DatVariant variant, std::int64_t system_base, int r);
+
+// True when every byte that the batch would read or write, for every system
+// that exists, lies inside the file. Only reads, in wide arithmetic, so a
+// system beyond the 16-bit limit is measured like any other.
+bool BatchStaysInsideFile(DatVariant variant);
+
+}  // namespace orv::dat

@@ -1,0 +1,53 @@
+#include "dat/kpg35d_batch.h"
+
+#include <cstdint>
+
+#include "dat/batch_extent.h"
+#include "dat/dat_layout.h"
+#include "dat/frequency_moves.h"
+#include "driver/change_count.h"
+#include "driver/console.h"
+#include "driver/data_file.h"
+
+namespace orv::dat {
+namespace {
+
+constexpr DatVariant kVariant = DatVariant::kKpg35d;
+
+void ConvertField(std::int64_t base, int r, FrequencyField field) {
+  const std::int64_t x_position = FieldBytePosition(base, r, field, 3);
+  const std::int64_t m_position = FieldBytePosition(base, r, field, 4);
+  const MhzBytes before{ReadByte(x_position), ReadByte(m_position)};
+
+  const MhzBytes after = MoveKpg35dField(before);
+  if (after != before) AddChange();  // one for the field, whichever bytes moved
+
+  // Both bytes go back every time, changed or not; no code byte here.
+  WriteByte(x_position, after.x);
+  WriteByte(m_position, after.m);
+  EntryDone();
+}
+
+}  // namespace
+
+void RunKpg35dBatch(bool& dat_handled) {
+  if (!BatchStaysInsideFile(kVariant)) return;
+  for (int s = 1; s <= kSystemCount; ++s) {
+    const int low = ReadByte(SystemPointerLowPosition(s));
+    const int high = ReadByte(SystemPointerHighPosition(s));
+    if (SystemIsAbsent(low, high)) continue;
+    // The group count stands in a table of its own, read before the base is formed.
+    const int group_count = ReadByte(GroupCountPosition(kVariant, s, WideSystemBase(low, high)));
+    const std::int64_t base = Kpg35dBatchSystemBase(low, high, kKpg35dBatchSystemBasePlace);
+    for (int r = 0; r < group_count; ++r) {
+      ConvertField(base, r, FrequencyField::kRx);
+      ConvertField(base, r, FrequencyField::kTx);
+    }
+  }
+  dat_handled = true;
+  PrintText("Proccessing Complete.");
+  PrintNumber(static_cast<double>(ChangeCount()));
+  PrintLine("Change(s) made.");
+}
+
+}  // namespace orv::dat

@@ -1,0 +1,57 @@
+#include "dat/kpg49d_batch.h"
+
+#include <cstdint>
+
+#include "dat/batch_extent.h"
+#include "dat/dat_layout.h"
+#include "dat/frequency_moves.h"
+#include "driver/change_count.h"
+#include "driver/console.h"
+#include "driver/data_file.h"
+
+namespace orv::dat {
+namespace {
+
+constexpr DatVariant kVariant = DatVariant::kKpg49d;
+
+void ConvertField(std::int64_t base, int r, FrequencyField field) {
+  const std::int64_t x_position = FieldBytePosition(base, r, field, 3);
+  const std::int64_t m_position = FieldBytePosition(base, r, field, 4);
+  const std::int64_t code_position = CodeBytePosition(base, r, field);
+  const MhzBytes before{ReadByte(x_position), ReadByte(m_position)};
+  int code = ReadByte(code_position);
+
+  const MhzBytes after = MoveKpg49dField(field, before);
+  if (code == 0x33) code = 0x32;
+  // A code byte change alone is no frequency change.
+  if (after != before) AddChange();
+
+  // All three bytes go back every time, changed or not.
+  WriteByte(x_position, after.x);
+  WriteByte(m_position, after.m);
+  WriteByte(code_position, code);
+  EntryDone();
+}
+
+}  // namespace
+
+void RunKpg49dBatch(bool& dat_handled) {
+  if (!BatchStaysInsideFile(kVariant)) return;
+  for (int s = 1; s <= kSystemCount; ++s) {
+    const int low = ReadByte(SystemPointerLowPosition(s));
+    const int high = ReadByte(SystemPointerHighPosition(s));
+    if (SystemIsAbsent(low, high)) continue;
+    const std::int64_t base = SystemBase(low, high, place::kDatSystemBase);
+    const int group_count = ReadByte(GroupCountPosition(kVariant, s, base));
+    for (int r = 0; r < group_count; ++r) {
+      ConvertField(base, r, FrequencyField::kRx);
+      ConvertField(base, r, FrequencyField::kTx);
+    }
+  }
+  dat_handled = true;
+  PrintText("Proccessing Complete. ");
+  PrintNumber(static_cast<double>(ChangeCount()));
+  PrintLine("Chanage(s) made.");
+}
+
+}  // namespace orv::dat
