@@ -1,0 +1,51 @@
+// Where a KPG5D file (TK-930, TK-930HD) keeps its code words: groups of
+// two-byte slots (low byte first) at fixed spacing. Positions are 1-based.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "convert800/code_raise.h"
+#include "convert800/tk930.h"
+
+namespace orv {
+
+struct Kpg5dGrid {
+  std::string_view heading;
+  std::int64_t first_group;
+  std::int64_t group_spacing;
+  int groups;
+  int slots_per_group;
+};
+
+inline constexpr Kpg5dGrid kTk930Grid{"Processing data file for TK-930..", 151, 64, 6, 4};
+inline constexpr Kpg5dGrid kTk930HdGrid{"Processing data file for TK-930HD..", 561, 192, 10, 10};
+
+const Kpg5dGrid& Kpg5dGridFor(Tk930Variant variant);
+
+// Low byte position of slot j of group r; the high byte follows it.
+constexpr std::int64_t Kpg5dSlotPosition(const Kpg5dGrid& grid, int group, int slot) {
+  return grid.first_group + group * grid.group_spacing + 2 * slot;
+}
+
+// The last position the grid touches (the high byte of its last slot).
+constexpr std::int64_t Kpg5dLastPosition(const Kpg5dGrid& grid) {
+  return Kpg5dSlotPosition(grid, grid.groups - 1, grid.slots_per_group - 1) + 1;
+}
+
+// Every slot in file order (no file access).
+void ForEachKpg5dSlot(const Kpg5dGrid& grid,
+                      const std::function<void(int group, int slot, std::int64_t position)>& visit);
+
+// The two windows, both tested on the code as read.
+inline constexpr std::array<CodeMove, 2> kKpg5dMoves{{
+    {0x7BE1, 0x7EAF, kRaiseBy51MHz},  // 851.0125-859.9875 MHz
+    {0x7EB0, 0x81CF, kRaiseBy58MHz},  // 860.0000-869.9875 MHz
+}};
+
+// The code as it is written back: raised when in a window, else as read.
+CodeBytes RaiseKpg5dCode(const CodeBytes& code);
+
+}  // namespace orv

@@ -1,0 +1,23 @@
+// The two raising steps of a TK-940 record. Step 2 is tested on what step 1
+// left, so codes 0x72E0 to 0x760F take both (+8720) and land where the
+// 860-870 MHz codes go; the radio's files rely on the record being written
+// after each step.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "convert800/code_raise.h"
+
+namespace orv {
+
+inline constexpr std::array<CodeMove, 2> kTk940Steps{{
+    {0x0000, 0x82CF, kRaiseBy51MHz},  // below 860 MHz
+    {0x82D0, 0x85FF, kRaiseBy58MHz},  // 860.0000-870.1875 MHz
+}};
+
+// Runs the steps in order on the code as read, calling on_step with the code
+// after each step that applies.
+void ApplyTk940Steps(const CodeBytes& code, const std::function<void(const CodeBytes&)>& on_step);
+
+}  // namespace orv

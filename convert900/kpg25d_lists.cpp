@@ -1,0 +1,40 @@
+#include "convert900/kpg25d_lists.h"
+
+#include "driver/data_file.h"
+#include "driver/failure.h"
+
+namespace orv {
+namespace {
+
+bool FitsInt16(std::int32_t value) { return value >= -32768 && value <= 32767; }
+
+}  // namespace
+
+std::optional<std::int64_t> Kpg25dListStart(int pointer_low, int pointer_high) {
+  // Each intermediate must fit 16 bits, as the original arithmetic required.
+  std::int32_t value = pointer_high - 103;
+  if (!FitsInt16(value)) return std::nullopt;
+  value *= 256;
+  if (!FitsInt16(value)) return std::nullopt;
+  value += 279;
+  if (!FitsInt16(value)) return std::nullopt;
+  value += pointer_low;
+  if (!FitsInt16(value)) return std::nullopt;
+  return static_cast<std::int64_t>(value) + 1;
+}
+
+void WalkKpg25dLists(const std::function<void(const Kpg25dRecord&)>& visit) {
+  for (int list = 0; list < kKpg25dLists; ++list) {
+    const int low = ReadByte(Kpg25dPointerLowPosition(list));
+    const int high = ReadByte(Kpg25dPointerHighPosition(list));
+    if (low == kKpg25dAbsentMark || high == kKpg25dAbsentMark) continue;
+    std::optional<std::int64_t> start = Kpg25dListStart(low, high);
+    if (!start) Fail(kOverflow, place::kKpg25dListStart);
+    const int length = ReadByte(Kpg25dLengthPosition(list));
+    for (int record = 0; record < length; ++record) {
+      visit({list, record, *start + static_cast<std::int64_t>(kKpg25dRecordSize) * record});
+    }
+  }
+}
+
+}  // namespace orv

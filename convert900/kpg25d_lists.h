@@ -1,0 +1,43 @@
+// The record lists of a KPG25D file (TK-941 and TK-940): a table of 32 list
+// pointers from position 9, a table of list lengths from position 74, and each
+// present list's 19-byte records back to back. Positions are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace orv {
+
+inline constexpr int kKpg25dLists = 32;
+inline constexpr int kKpg25dRecordSize = 19;
+// Record bytes 1, 2 and 9 as offsets from the record's first position.
+inline constexpr int kKpg25dCodeLowOffset = 0;
+inline constexpr int kKpg25dCodeHighOffset = 1;
+inline constexpr int kKpg25dFlagOffset = 8;
+// A pointer byte of this value marks the list as absent.
+inline constexpr int kKpg25dAbsentMark = 255;
+
+constexpr std::int64_t Kpg25dPointerLowPosition(int list) { return 9 + 2 * list; }
+constexpr std::int64_t Kpg25dPointerHighPosition(int list) { return 10 + 2 * list; }
+constexpr std::int64_t Kpg25dLengthPosition(int list) { return 74 + list; }
+
+// The list start for a pointer (low, high bytes): the position before it is
+// worked out in signed 16 bits as (high - 103) * 256 + 279 + low, and nothing
+// is returned when a step of that leaves -32768..32767 (pointers from 0xE5E9
+// up). The start itself may lie below 1.
+std::optional<std::int64_t> Kpg25dListStart(int pointer_low, int pointer_high);
+
+// One record as the walk meets it: list i (0 to 31), record k, first position.
+struct Kpg25dRecord {
+  int list;
+  int record;
+  std::int64_t position;
+};
+
+// Reads the tables through ReadByte and visits every record of every present
+// list in order. A pointer whose list start overflows ends the run with
+// "Overflow"; lists visited before stay visited.
+void WalkKpg25dLists(const std::function<void(const Kpg25dRecord&)>& visit);
+
+}  // namespace orv
