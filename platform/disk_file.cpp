@@ -1,0 +1,162 @@
+#include "platform/disk_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/names.h"
+
+namespace orv::platform {
+namespace {
+
+// The most any data file layout reaches; read once at the open.
+constexpr std::int64_t kHeadSize = 64 * 1024;
+
+bool IsMediumFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+DiskError OpenFailure(int error) {
+  if (IsMediumFull(error)) return DiskError::kMediumFull;
+  if (error == ENAMETOOLONG) return DiskError::kBadName;
+  switch (error) {
+    case EACCES: case EPERM: case EROFS: case ENOENT: case ENOTDIR: case EISDIR:
+    case ELOOP: case ENXIO: case ETXTBSY: case EEXIST:
+      return DiskError::kNotWritable;
+    default:
+      return DiskError::kDeviceIo;
+  }
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& error) {
+  error = DiskError::kNone;
+  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) {
+    error = DiskError::kBadName;
+    return nullptr;
+  }
+  std::optional<ResolvedPath> resolved = ResolveName(name);
+  if (!resolved) {
+    error = DiskError::kNotWritable;  // a directory on the way is missing
+    return nullptr;
+  }
+  const char* path = resolved->path.c_str();
+  // O_NONBLOCK keeps a FIFO or device from holding the open; such files are
+  // refused below.
+  constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  bool writable = true;
+  int fd = -1;
+  if (!resolved->exists) {
+    fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | kCommon, 0666);
+  }
+  if (fd < 0) fd = OpenRetrying(path, O_RDWR | kCommon);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR ||
+                 errno == ETXTBSY)) {
+    writable = false;
+    fd = OpenRetrying(path, O_RDONLY | kCommon);
+  }
+  if (fd < 0) {
+    error = OpenFailure(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    error = DiskError::kNotWritable;  // a directory or a device is no data file
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  std::unique_ptr<DiskFile> file(new DiskFile());
+  file->fd_ = fd;
+  file->writable_ = writable;
+  file->size_ = st.st_size;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) file->locked_by_other_ = true;
+
+  std::int64_t wanted = st.st_size < kHeadSize ? st.st_size : kHeadSize;
+  file->head_.resize(static_cast<std::size_t>(wanted));
+  std::int64_t got = 0;
+  while (got < wanted) {
+    ssize_t n = pread(fd, file->head_.data() + got, static_cast<std::size_t>(wanted - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = DiskError::kDeviceIo;
+      return nullptr;  // the destructor closes the file
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  file->head_.resize(static_cast<std::size_t>(got));
+  return file;
+}
+
+DiskFile::~DiskFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int DiskFile::Read(std::int64_t offset) {
+  if (offset < 0) return 0;
+  if (offset < static_cast<std::int64_t>(head_.size())) return head_[static_cast<std::size_t>(offset)];
+  if (offset >= size_ || fd_ < 0) return 0;
+  std::uint8_t byte = 0;
+  ssize_t n;
+  do {
+    n = pread(fd_, &byte, 1, offset);
+  } while (n < 0 && errno == EINTR);
+  return n == 1 ? byte : 0;
+}
+
+DiskError DiskFile::Write(std::int64_t offset, std::uint8_t value) {
+  if (fd_ < 0 || offset < 0) return DiskError::kDeviceIo;
+  if (!writable_) return DiskError::kNotWritable;
+  if (locked_by_other_) return DiskError::kLockedByOther;
+  ssize_t n;
+  do {
+    n = pwrite(fd_, &value, 1, offset);
+  } while (n < 0 && errno == EINTR);
+  if (n != 1) {
+    if (n == 0) return DiskError::kMediumFull;
+    int error = errno;
+    if (IsMediumFull(error)) return DiskError::kMediumFull;
+    if (error == EBADF || error == EACCES || error == EPERM) return DiskError::kNotWritable;
+    return DiskError::kDeviceIo;
+  }
+  written_ = true;
+  if (offset < kHeadSize) {
+    std::size_t at = static_cast<std::size_t>(offset);
+    if (at >= head_.size()) head_.resize(at + 1, 0);
+    head_[at] = value;
+  }
+  if (offset >= size_) size_ = offset + 1;
+  return DiskError::kNone;
+}
+
+DiskError DiskFile::Close() {
+  if (fd_ < 0) return DiskError::kNone;
+  DiskError result = DiskError::kNone;
+  if (written_) {
+    int rc;
+    do {
+      rc = fsync(fd_);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINVAL && errno != EROFS) {
+      result = IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+    }
+  }
+  if (close(fd_) != 0 && errno != EINTR && result == DiskError::kNone) {
+    result = IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+  }
+  fd_ = -1;
+  return result;
+}
+
+}  // namespace orv::platform

@@ -1,0 +1,28 @@
+// Helpers shared by the platform files that look names up in directories.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::platform {
+
+// The name without an "A:" drive prefix.
+std::string_view WithoutDrivePrefix(std::string_view name);
+
+// directory + "/" + entry; an empty directory is the current one.
+std::string JoinPath(const std::string& directory, std::string_view entry);
+
+// The entries of a directory ("" is the current one), without "." and "..".
+std::vector<std::string> DirectoryEntries(const std::string& directory);
+
+// The entry a component names in a directory: the exact spelling when it
+// exists, else the one spelling that differs only in case.
+std::optional<std::string> FindEntry(const std::string& directory, std::string_view component);
+
+// The ordinary 8.3 files a pattern (with an optional directory part) matches;
+// directory receives the resolved directory of the pattern.
+std::vector<std::string> MatchingOrdinaryFiles(std::string_view pattern, std::string& directory);
+
+}  // namespace orv::platform
