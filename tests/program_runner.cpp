@@ -1,0 +1,275 @@
+#include "tests/program_runner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace orv::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+std::vector<char*> Argv(const std::vector<std::string>& args, std::vector<std::string>& storage) {
+  storage.clear();
+  storage.push_back(ORVANTIK_BINARY);
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvantik-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+void ScratchDir::Write(std::string_view name, const Bytes& bytes) const {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write fixture " + std::string(name));
+}
+
+void ScratchDir::WriteText(std::string_view name, std::string_view text) const {
+  Write(name, Bytes(text.begin(), text.end()));
+}
+
+Bytes ScratchDir::Read(std::string_view name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ScratchDir::Exists(std::string_view name) const {
+  struct stat st;
+  return lstat(PathOf(name).c_str(), &st) == 0;
+}
+
+void ScratchDir::SetModified(std::string_view name, std::int64_t seconds) const {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  if (utimensat(AT_FDCWD, PathOf(name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::runtime_error("utimensat failed");
+  }
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
+
+ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(args, storage);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (options.input) {
+      dup2(in_pipe[0], 0);
+    } else {
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+    }
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    if (options.file_size_limit) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.unprivileged && geteuid() == 0) {
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(121);
+    }
+    execv(argv[0], argv.data());
+    _exit(122);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  ProgramRun run;
+  std::string pending_input = options.input.value_or("");
+  if (!options.input || pending_input.empty()) {
+    close(in_pipe[1]);
+    in_pipe[1] = -1;
+  } else {
+    SetNonBlocking(in_pipe[1]);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  bool out_open = true, err_open = true;
+  while (out_open || err_open) {
+    std::vector<pollfd> fds;
+    if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
+    if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
+    if (in_pipe[1] >= 0) fds.push_back({in_pipe[1], POLLOUT, 0});
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      if (p.fd == in_pipe[1]) {
+        ssize_t n = write(in_pipe[1], pending_input.data(), pending_input.size());
+        if (n > 0) pending_input.erase(0, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EAGAIN) pending_input.clear();
+        if (pending_input.empty()) {
+          close(in_pipe[1]);
+          in_pipe[1] = -1;
+        }
+        continue;
+      }
+      char buffer[4096];
+      ssize_t n = read(p.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (p.fd == out_pipe[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        (p.fd == out_pipe[0] ? out_open : err_open) = false;
+      }
+    }
+  }
+  if (in_pipe[1] >= 0) close(in_pipe[1]);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.term_signal = WTERMSIG(status);
+  return run;
+}
+
+PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args) {
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(args, storage);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    execv(argv[0], argv.data());
+    _exit(122);
+  }
+}
+
+PtySession::~PtySession() {
+  if (!exited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::Send(std::string_view keys) {
+  while (!keys.empty()) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n <= 0) return;
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;  // EIO once the program has gone
+  output_.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (output_.find(text) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (!ReadSome(left) && std::chrono::steady_clock::now() >= deadline) return false;
+  }
+  return true;
+}
+
+int PtySession::WaitExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!exited_) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      exited_ = true;
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      exited_ = true;
+      return -2;
+    }
+    ReadSome(std::chrono::milliseconds(20));
+  }
+  while (ReadSome(std::chrono::milliseconds(20))) {
+  }
+  return exit_code_;
+}
+
+std::string BannerText() {
+  return "     ORVANTIK - automatic data file converter for Kenwood 900mhz radios.\n"
+         "     Freeware by the ORVANTIK authors: not to be sold or used for profit.\n"
+         "     Latest information on the ORVANTIK web page: orvantik.example.org\n"
+         "\n"
+         "     Supports the following   : TK-431     (KPG16D)  \n"
+         "                                TK-941/940 (KPG25D)  \n"
+         "                                TK-481/981 (KPG49D) with Tunedit.\n"
+         "                                TK-481     (KPG35D) with Tunedit.\n"
+         "                  (800mhz Only) TK-930/HD  (KPG5D)  \n"
+         "                                                          11-21-2007\n"
+         "\n"
+         "\n";
+}
+
+}  // namespace orv::testing

@@ -1,0 +1,98 @@
+// Runs the built orvantik binary the way a user does: in a directory of its
+// own, with files made by the test, a scripted standard input (or a
+// pseudo-terminal), and its whole output kept.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh temporary directory, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string PathOf(std::string_view name) const;
+  void Write(std::string_view name, const Bytes& bytes) const;
+  void WriteText(std::string_view name, std::string_view text) const;
+  Bytes Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  // Sets the modification time, in seconds since 1970.
+  void SetModified(std::string_view name, std::int64_t seconds) const;
+  // The names in the directory, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
+
+struct RunOptions {
+  // Standard input: this text through a pipe; nullopt closes it (reads see end of input).
+  std::optional<std::string> input = std::string();
+  // Run as an unprivileged user (so file modes hold even when the tests run as root).
+  bool unprivileged = false;
+  // RLIMIT_FSIZE for the run, in bytes.
+  std::optional<std::int64_t> file_size_limit;
+  std::chrono::milliseconds timeout{10000};
+};
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int exit_code = -1;     // -1 when ended by a signal
+  int term_signal = 0;    // the signal that ended it, if any
+  bool timed_out = false;
+};
+
+// Runs orvantik with these arguments in the directory.
+ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+// Makes the directory usable by the unprivileged user (for RunOptions::unprivileged).
+void OpenDirToAll(const ScratchDir& dir);
+
+// orvantik on a pseudo-terminal of 80 columns, driven key by key.
+class PtySession {
+ public:
+  PtySession(const ScratchDir& dir, const std::vector<std::string>& args);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Send(std::string_view keys);
+  // Reads until the output so far contains the text; false on timeout or end.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads until the program ends; returns its exit code (-1 when killed by a signal).
+  int WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Everything the terminal received so far.
+  const std::string& Output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool ReadSome(std::chrono::milliseconds timeout);
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+  bool exited_ = false;
+  int exit_code_ = -1;
+};
+
+// The screen text of a run up to the banner's end, for tests that compare the rest.
+std::string BannerText();
+// Clears the screen the way the program does when its output is not a terminal.
+inline constexpr std::string_view kClearNotTerminal = "\f";
+
+}  // namespace orv::testing
