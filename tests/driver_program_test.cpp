@@ -130,12 +130,11 @@ TEST(DriverProgram, OnlyASingleLetterNRefusesTheOfferedFile) {
                         {"Y", false}, {"y", false},  {"no", false},   {"yes", false}};
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.WriteText("radio.b90", "x");
+    dir.WriteText("radio.dat", "abc");
     ProgramRun run = RunProgram(dir, {}, Input(c.reply + "\nzz.zzz\n"));
-    std::string expected = "The latest file used was: RADIO.B90\n" + kConfirmText + c.reply + "\n";
+    std::string expected = "The latest file used was: RADIO.DAT\n" + kConfirmText + c.reply + "\n";
     expected += c.refused ? kNameQuestion + "zz.zzz\nFile ZZ.ZZZ not found\n"
-                          : "Processing data file for TK-931..\n"
-                            "TK-931 is no longer supported by ORVANTIK. Use MELKASTO.\n";
+                          : "File not supported...\n";
     EXPECT_EQ(run.out, Screen(expected)) << "reply '" << c.reply << "'";
   }
 }

@@ -1,0 +1,85 @@
+// What only a real terminal shows: the terminal's own echo, Ctrl+C at a
+// question, the key wait of the failure report, end of input typed as Ctrl+D.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/program_runner.h"
+
+namespace orv::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kNameQuestion = "Enter the full file name saved by the KW radio prg [name.ext]? ";
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(TerminalProgram, ClearsTheScreenAndLetsTheTerminalEchoReplies) {
+  ScratchDir dir;
+  PtySession session(dir, {});
+  ASSERT_TRUE(session.WaitFor(kNameQuestion)) << session.Output();
+  EXPECT_EQ(session.Output().rfind("\x1b[2J\x1b[H", 0), 0u);
+  session.Send("none.zzz\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_NE(session.Output().find(kNameQuestion + "none.zzz\r\nFile NONE.ZZZ not found\r\n"),
+            std::string::npos)
+      << session.Output();
+  EXPECT_EQ(Count(session.Output(), "none.zzz"), 1u);
+}
+
+TEST(TerminalProgram, CtrlCAtAQuestionBreaksOffTheRun) {
+  ScratchDir dir;
+  PtySession session(dir, {});
+  ASSERT_TRUE(session.WaitFor(kNameQuestion));
+  session.Send("abc\x03");
+  ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();
+  std::this_thread::sleep_for(600ms);
+  session.Send("k");
+  EXPECT_EQ(session.WaitExit(), 0);
+  const std::string& out = session.Output();
+  std::size_t brk = out.find("*Break*");
+  ASSERT_NE(brk, std::string::npos) << out;
+  EXPECT_NE(out.find("*Break*\r\nHit any key to return to system\r\n", brk), std::string::npos) << out;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(TerminalProgram, FailureReportWaitsForOneKeyAndDropsKeysTypedAhead) {
+  ScratchDir dir;
+  PtySession session(dir, {"bad+name.900"});
+  ASSERT_TRUE(session.WaitFor("Bad file name in module ORVANTIK at address 0001:0010\r\n\r\n"
+                              "Hit any key to return to system"))
+      << session.Output();
+  session.Send("x");  // typed during the pause: discarded
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(session.WaitExit(100ms), -2) << "the program must still be waiting for a key";
+}
+
+TEST(TerminalProgram, FailureReportEndsAfterAKey) {
+  ScratchDir dir;
+  PtySession session(dir, {"bad+name.900"});
+  ASSERT_TRUE(session.WaitFor("Hit any key to return to system"));
+  std::this_thread::sleep_for(600ms);
+  session.Send("Q");
+  EXPECT_EQ(session.WaitExit(), 255);
+  std::string after = session.Output().substr(session.Output().find("Hit any key"));
+  EXPECT_EQ(after, "Hit any key to return to system\r\n") << "the key is read without echo";
+}
+
+TEST(TerminalProgram, CtrlDAtAQuestionIsEndOfInput) {
+  ScratchDir dir;
+  PtySession session(dir, {});
+  ASSERT_TRUE(session.WaitFor(kNameQuestion));
+  session.Send("\x04");
+  ASSERT_TRUE(session.WaitFor("Input past end of file in module ORVANTIK")) << session.Output();
+  std::this_thread::sleep_for(600ms);
+  session.Send(" ");
+  EXPECT_EQ(session.WaitExit(), 255);
+}
+
+}  // namespace
+}  // namespace orv::testing
