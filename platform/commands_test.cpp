@@ -1,0 +1,132 @@
+#include "platform/commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "platform/test_dir.h"
+
+namespace orv::platform {
+namespace {
+
+using testing::TestDir;
+
+std::string WithoutLastLine(const std::string& text) {
+  std::size_t end = text.rfind('\n', text.size() - 2);
+  return text.substr(0, end + 1);
+}
+
+TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
+  TestDir dir;
+  TestDir::Write("radio.900", std::string(4096, 'x'));
+  TestDir::SetModified("radio.900", 2026, 12, 23, 7, 56);
+  TestDir::Write("Old.900", "12345");
+  TestDir::SetModified("Old.900", 1999, 1, 5, 13, 5);
+  TestDir::Write("b.900", "");
+  TestDir::SetModified("b.900", 2010, 6, 1, 0, 30);
+  TestDir::Write("A.900", "1");
+  TestDir::SetModified("A.900", 2010, 6, 1, 0, 30);
+  TestDir::Write("noon.900", std::string(1234567, 'n'));
+  TestDir::SetModified("noon.900", 2011, 2, 3, 12, 0);
+  // Not listed: a long extension, a long name, a blank, a hidden file, a
+  // directory, another extension.
+  for (const char* name : {"x.9000", "longname1.900", "a b.900", ".dot.900", "k.dat"}) {
+    TestDir::Write(name, "-");
+  }
+  mkdir("dir.900", 0755);
+
+  RunCommandLine("dir *.900 /od > orvtemp.fil");
+  std::optional<std::string> listing = ReadTextFile("ORVTEMP.FIL");
+  ASSERT_TRUE(listing.has_value());
+  EXPECT_EQ(WithoutLastLine(*listing),
+            "OLD      900         5 01-05-99  1:05p\r\n"
+            "A        900         1 06-01-10 12:30a\r\n"
+            "B        900         0 06-01-10 12:30a\r\n"
+            "NOON     900   1234567 02-03-11 12:00p\r\n"
+            "RADIO    900      4096 12-23-26  7:56a\r\n"
+            "        5 file(s)    1238669 bytes\r\n");
+  std::string last = listing->substr(WithoutLastLine(*listing).size());
+  EXPECT_TRUE(std::regex_match(last, std::regex(" {1,22}[0-9]+ bytes free\r\n"))) << last;
+  EXPECT_EQ(last.size(), 36u);
+}
+
+TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
+  TestDir dir;
+  RunCommandLine("DIR *.dat /OD > orvtemp.fil");
+  std::optional<std::string> listing = ReadTextFile("orvtemp.fil");
+  ASSERT_TRUE(listing.has_value());
+  EXPECT_EQ(listing->substr(0, 36), "        0 file(s)          0 bytes\r\n");
+}
+
+TEST(DirCommand, ReplacesAnOldListingButNeverWritesThroughALink) {
+  TestDir dir;
+  TestDir::Write("r.910", "1");
+  TestDir::Write("ORVTEMP.FIL", "old listing\n");
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  EXPECT_EQ(TestDir::Read("ORVTEMP.FIL").substr(0, 4), "R   ");
+  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
+
+  unlink("ORVTEMP.FIL");
+  TestDir::Write("precious", "keep");
+  symlink("precious", "orvtemp.fil");
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  EXPECT_EQ(TestDir::Read("precious"), "keep");
+  mkfifo("fifo", 0644);
+  RunCommandLine("dir *.910 /od > fifo");  // returns, writes nothing
+}
+
+TEST(EraseCommand, RemovesOneOrdinaryFileFoundIgnoringCase) {
+  TestDir dir;
+  TestDir::Write("orvtemp.fil", "x");
+  RunCommandLine("erase ORVTEMP.FIL");
+  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
+
+  TestDir::Write("target.dat", "t");
+  symlink("target.dat", "orvtemp.fil");
+  RunCommandLine("erase orvtemp.fil");
+  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
+  EXPECT_EQ(TestDir::Read("target.dat"), "t");
+
+  mkdir("keep.fil", 0755);
+  TestDir::Write(".hidden", "h");
+  TestDir::Write("a.900", "a");
+  for (const char* command : {"erase keep.fil", "erase .hidden", "erase *.900", "erase a.90?",
+                              "erase"}) {
+    RunCommandLine(command);
+  }
+  EXPECT_TRUE(TestDir::Exists("keep.fil"));
+  EXPECT_TRUE(TestDir::Exists(".hidden"));
+  EXPECT_TRUE(TestDir::Exists("a.900"));
+}
+
+TEST(CommandLine, AnythingElseDoesNothingAndNoShellRuns) {
+  TestDir dir;
+  TestDir::Write("a.900", "a");
+  for (const char* command :
+       {"del a.900", "erase a.900 b.900", "erase a.900;touch made", "rm a.900", "touch made",
+        "dir *.900 > made", "dir *.900 /od >> made", "dir *.900 /od > made extra",
+        "dir *.900 /od | tee made", "dir *.900 /od > ma$(touch made2)de", "erase `touch made`",
+        "sh -c 'touch made'", ""}) {
+    RunCommandLine(command);
+  }
+  EXPECT_TRUE(TestDir::Exists("a.900"));
+  for (const char* name : {"made", "made2", "tee", "ma$(touch"}) {
+    EXPECT_FALSE(TestDir::Exists(name)) << name;
+  }
+}
+
+TEST(ReadTextFile, ReadsWholeRegularFilesOnly) {
+  TestDir dir;
+  std::string text = "line one\r\nline two";
+  text += std::string(10000, 'z');
+  TestDir::Write("Listing.Fil", text);
+  EXPECT_EQ(ReadTextFile("LISTING.FIL"), text);
+  mkdir("sub", 0755);
+  EXPECT_EQ(ReadTextFile("sub"), std::nullopt);
+  EXPECT_EQ(ReadTextFile("missing.fil"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orv::platform
