@@ -7,94 +7,93 @@
 namespace orv {
 namespace {
 
-struct LoweringCase {
-  int code;
-  int flag;
-  std::optional<int> new_code;  // nothing: entry left alone
-  int new_flag;
+// A code as its offset from the window's base (base high byte × 256), with
+// the amounts taken off for a clear and for a set flag pair (0: left alone).
+struct CodeCase {
+  int offset;
+  int plain_amount;
+  int flagged_amount;
 };
 
-// Cases for the TK-941 window; the TK-431 window is the same 0x8000 lower.
-const LoweringCase kCases[] = {
-    // Window edges, flag pair clear.
-    {0x9A40, 0x00, std::nullopt, 0},
-    {0x9A41, 0x00, 0x97C1, 0x00},  // borrow: 0x41 - 0x80
-    {0x9A8F, 0x00, 0x980F, 0x00},
-    {0x9A90, 0x00, 0x9540, 0x00},
-    {0x9AFF, 0x00, 0x95AF, 0x00},
-    {0x9B00, 0x00, 0x95B0, 0x00},
-    {0x9B7F, 0x00, 0x962F, 0x00},
-    {0x9B80, 0x00, 0x9770, 0x00},
-    {0x9BCF, 0x00, 0x97BF, 0x00},
-    {0x9BD0, 0x00, std::nullopt, 0},
-    {0x9A00, 0x00, std::nullopt, 0},
-    {0x9BFF, 0x00, std::nullopt, 0},
-    // Flag pair set: flagged amount, flag byte less 2.
-    {0x9A41, 0x06, 0x8FF1, 0x04},  // borrow: 0x41 - 0x50
-    {0x9A8F, 0x07, 0x903F, 0x05},
-    {0x9A90, 0x0E, 0x9180, 0x0C},
-    {0x9B7F, 0xFF, 0x926F, 0xFD},
-    {0x9B80, 0x06, 0x9040, 0x04},
-    {0x9BCF, 0x06, 0x908F, 0x04},
-    // One bit of the pair alone counts as clear.
-    {0x9A41, 0x02, 0x97C1, 0x02},
-    {0x9A41, 0x04, 0x97C1, 0x04},
-    {0x9B80, 0xF9, 0x9770, 0xF9},
+const CodeCase kCodeCases[] = {
+    {0x040, 0, 0},            // just below the window
+    {0x000, 0, 0},            // the high byte alone is not enough
+    {0x041, 0x0280, 0x0A50},  // A; low 0x41 - 0x80 borrows
+    {0x08F, 0x0280, 0x0A50},
+    {0x090, 0x0550, 0x0910},  // B
+    {0x0FF, 0x0550, 0x0910},
+    {0x100, 0x0550, 0x0910},
+    {0x17F, 0x0550, 0x0910},
+    {0x180, 0x0410, 0x0B40},  // C
+    {0x1CF, 0x0410, 0x0B40},
+    {0x1D0, 0, 0},            // just above
+    {0x1FF, 0, 0},
 };
 
-void CheckCases(const LoweringWindow& window, int code_shift, int flag_low_bit_to_pair) {
-  for (const LoweringCase& c : kCases) {
-    // Map the TK-941 flag pair (bits 1, 2) onto the window's pair.
-    auto map_flag = [&](int flag) {
-      if (flag_low_bit_to_pair == 0) return flag;
-      int mapped = flag & ~0x16;
-      if (flag & 0x02) mapped |= 0x02;
-      if (flag & 0x04) mapped |= 0x10;
-      return mapped;
-    };
-    const int code = c.code - code_shift;
-    const FlaggedCode read{code & 0xFF, code >> 8, map_flag(c.flag)};
-    std::optional<FlaggedCode> got = LowerFlaggedCode(window, read);
-    SCOPED_TRACE(testing::Message() << std::hex << "code 0x" << code << " flag 0x" << read.flag);
-    if (!c.new_code) {
-      EXPECT_FALSE(got.has_value());
-      continue;
+FlaggedCode Entry(int code, int flag) { return {code & 0xFF, code >> 8, flag}; }
+
+TEST(CodeLowering, WindowEdgesAndAmountsForBothRadios) {
+  for (const LoweringWindow& window : {kTk431Window, kTk941Window}) {
+    const int base = window.base_high * 256;
+    for (const CodeCase& c : kCodeCases) {
+      const int code = base + c.offset;
+      SCOPED_TRACE(::testing::Message() << std::hex << "code 0x" << code);
+      std::optional<FlaggedCode> plain = LowerFlaggedCode(window, Entry(code, 0));
+      std::optional<FlaggedCode> flagged =
+          LowerFlaggedCode(window, Entry(code, window.flag_pair_mask));
+      ASSERT_EQ(plain.has_value(), c.plain_amount != 0);
+      ASSERT_EQ(flagged.has_value(), c.flagged_amount != 0);
+      if (c.plain_amount == 0) continue;
+      EXPECT_EQ(*plain, Entry(code - c.plain_amount, 0));
+      EXPECT_EQ(*flagged, Entry(code - c.flagged_amount, window.flag_pair_mask - 2));
     }
-    ASSERT_TRUE(got.has_value());
-    const int expected = *c.new_code - code_shift;
-    EXPECT_EQ(*got, (FlaggedCode{expected & 0xFF, expected >> 8, map_flag(c.new_flag)}));
   }
 }
 
-TEST(CodeLowering, Tk941WindowRulesTable) { CheckCases(kTk941Window, 0, 0); }
+TEST(CodeLowering, WorkedValuesOfTheTk941) {
+  EXPECT_EQ(LowerFlaggedCode(kTk941Window, {0x41, 0x9A, 0x06}), (FlaggedCode{0xF1, 0x8F, 0x04}));
+  EXPECT_EQ(LowerFlaggedCode(kTk941Window, {0x41, 0x9A, 0x00}), (FlaggedCode{0xC1, 0x97, 0x00}));
+  EXPECT_EQ(LowerFlaggedCode(kTk941Window, {0xCF, 0x9B, 0x00}), (FlaggedCode{0xBF, 0x97, 0x00}));
+}
 
-TEST(CodeLowering, Tk431WindowRulesTableWithItsFlagBits) { CheckCases(kTk431Window, 0x8000, 1); }
-
-TEST(CodeLowering, Tk431FlagValuesFromTheRadio) {
+// Flag byte values met in files: one bit of the pair counts as clear (plain
+// amount, flag kept); both bits take the flagged amount and lose 2.
+TEST(CodeLowering, FlagByteValues) {
   struct FlagCase {
+    const LoweringWindow& window;
     int flag;
     int new_flag;
-    int new_code;
+    bool flagged;
   };
   const FlagCase cases[] = {
-      {0x02, 0x02, 0x17C1}, {0x10, 0x10, 0x17C1}, {0x12, 0x10, 0x0FF1}, {0x13, 0x11, 0x0FF1},
-      {0x16, 0x14, 0x0FF1}, {0x32, 0x30, 0x0FF1}, {0xFF, 0xFD, 0x0FF1},
+      {kTk431Window, 0x02, 0x02, false}, {kTk431Window, 0x10, 0x10, false},
+      {kTk431Window, 0x12, 0x10, true},  {kTk431Window, 0x13, 0x11, true},
+      {kTk431Window, 0x16, 0x14, true},  {kTk431Window, 0x32, 0x30, true},
+      {kTk431Window, 0xFF, 0xFD, true},  {kTk431Window, 0x06, 0x06, false},
+      {kTk941Window, 0x02, 0x02, false}, {kTk941Window, 0x04, 0x04, false},
+      {kTk941Window, 0x06, 0x04, true},  {kTk941Window, 0x07, 0x05, true},
+      {kTk941Window, 0x0E, 0x0C, true},  {kTk941Window, 0xFF, 0xFD, true},
+      {kTk941Window, 0x12, 0x12, false},
   };
   for (const FlagCase& c : cases) {
-    std::optional<FlaggedCode> got = LowerFlaggedCode(kTk431Window, {0x41, 0x1A, c.flag});
-    ASSERT_TRUE(got.has_value()) << c.flag;
-    EXPECT_EQ(*got, (FlaggedCode{c.new_code & 0xFF, c.new_code >> 8, c.new_flag})) << c.flag;
+    const int code = c.window.base_high * 256 + 0x41;  // rule A
+    const int expected = code - (c.flagged ? 0x0A50 : 0x0280);
+    SCOPED_TRACE(::testing::Message() << std::hex << "base 0x" << c.window.base_high
+                                      << " flag 0x" << c.flag);
+    EXPECT_EQ(LowerFlaggedCode(c.window, Entry(code, c.flag)), Entry(expected, c.new_flag));
   }
 }
 
-// Every result must fall outside the window, so a second run leaves it alone,
-// and the low four bits of the code never change.
+// Every result must leave the window, so a second run leaves it alone, and
+// the low four bits of a code never change.
 TEST(CodeLowering, EveryResultLiesBelowTheWindow) {
   for (const LoweringWindow& window : {kTk431Window, kTk941Window}) {
+    int changed = 0;
     for (int code = 0; code < 0x10000; ++code) {
       for (int flag : {0x00, 0xFF}) {
-        std::optional<FlaggedCode> got = LowerFlaggedCode(window, {code & 0xFF, code >> 8, flag});
+        std::optional<FlaggedCode> got = LowerFlaggedCode(window, Entry(code, flag));
         if (!got) continue;
+        ++changed;
         const int result = got->high * 256 + got->low;
         ASSERT_GE(got->low, 0);
         ASSERT_LE(got->low, 255);
@@ -103,6 +102,7 @@ TEST(CodeLowering, EveryResultLiesBelowTheWindow) {
         ASSERT_FALSE(LowerFlaggedCode(window, *got).has_value());
       }
     }
+    EXPECT_EQ(changed, 2 * (0x1CF - 0x041 + 1));  // exactly the window, both flag cases
   }
 }
 
