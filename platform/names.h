@@ -2,6 +2,9 @@
 // case-insensitively (an exact match first, else the one case-insensitive
 // match; two or more and no exact one count as missing), "*" and "?" match as
 // DOS matches them, and a name the DOS file system could not take is refused.
+// "/" and "\" both separate directories; an "A:" drive prefix is dropped, the
+// rest is looked up from the current directory (or from the root after a
+// leading separator).
 #pragma once
 
 #include <optional>
@@ -35,7 +38,9 @@ struct ResolvedPath {
 std::optional<ResolvedPath> ResolveName(std::string_view name);
 
 // True when the name fits 8.3: 1 to 8 characters, optionally "." and 0 to 3
-// more, no blanks, commas, quotes or further points.
+// more, no blanks, commas, quotes or further points, and none of the
+// characters a file name may not hold, no wildcards and no "\" (so that a
+// listed name can be given back as a name).
 bool FitsEightDotThree(std::string_view name);
 
 // DOS wildcard match of an 8.3 name against a pattern, ignoring case.

@@ -86,28 +86,24 @@ class StandardConsole : public ConsoleIo {
     struct timespec pause {0, 300'000'000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
+    // Keys typed ahead, a Ctrl+C among them, are not the answer.
     tcflush(0, TCIFLUSH);
     pending_.clear();
+    if (TakeStopRequest() == StopRequest::kTerminate) DieOfHeldSignal();
     struct termios saved;
     if (tcgetattr(0, &saved) != 0) return;
-    struct termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(0, TCSANOW, &raw) != 0) return;
-    bool die = false;
-    for (;;) {
+    struct termios single_key = saved;
+    single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    single_key.c_cc[VMIN] = 1;
+    single_key.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &single_key) != 0) return;
+    // A key, Ctrl+C, the end of input or an error all end the wait.
+    if (WaitForInput(&saved) == Wait::kReady) {
       char key;
-      ssize_t n = read(0, &key, 1);
-      if (n < 0 && errno == EINTR) {
-        StopRequest stop = TakeStopRequest();
-        if (stop == StopRequest::kNone) continue;
-        die = stop == StopRequest::kTerminate;
+      while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
-      break;  // a key, Ctrl+C, the end of input or an error
     }
     tcsetattr(0, TCSANOW, &saved);
-    if (die) DieOfHeldSignal();
   }
 
  private:
@@ -115,8 +111,9 @@ class StandardConsole : public ConsoleIo {
 
   // Waits until input can be read, taking any stop that arrives meanwhile or
   // arrived before (the stop signals are let in only inside pselect, so none
-  // is missed between the check and the wait).
-  Wait WaitForInput() {
+  // is missed between the check and the wait). SIGTERM and SIGHUP end the
+  // process here, after the terminal settings are put back.
+  Wait WaitForInput(const struct termios* restore = nullptr) {
     sigset_t stops = StopSignalSet();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &stops, &before);
@@ -128,6 +125,7 @@ class StandardConsole : public ConsoleIo {
         break;
       }
       if (stop == StopRequest::kTerminate) {
+        if (restore != nullptr) tcsetattr(0, TCSANOW, restore);
         sigprocmask(SIG_SETMASK, &before, nullptr);
         DieOfHeldSignal();
       }
