@@ -6,11 +6,12 @@
 
 namespace orv::testing_support {
 
-// Every list absent (pointer 0xFFFF), lengths 0, records area filled.
+// Every list absent (pointer 0xFFFF), lengths 0, records area filled; a file
+// cut short keeps only what fits.
 inline std::vector<std::uint8_t> Kpg25dFile(std::size_t size = 1200, std::uint8_t filler = 0x33) {
   std::vector<std::uint8_t> bytes(size, filler);
-  for (std::size_t p = 9; p <= 72; ++p) bytes[p - 1] = 0xFF;
-  for (std::size_t p = 74; p <= 105; ++p) bytes[p - 1] = 0;
+  for (std::size_t p = 9; p <= 72 && p <= size; ++p) bytes[p - 1] = 0xFF;
+  for (std::size_t p = 74; p <= 105 && p <= size; ++p) bytes[p - 1] = 0;
   return bytes;
 }
 
