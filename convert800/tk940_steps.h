@@ -1,7 +1,6 @@
 // The two raising steps of a TK-940 record. Step 2 is tested on what step 1
 // left, so codes 0x72E0 to 0x760F take both (+8720) and land where the
-// 860-870 MHz codes go; the radio's files rely on the record being written
-// after each step.
+// 860-870 MHz codes go. The record is written after each step that applies.
 #pragma once
 
 #include <array>

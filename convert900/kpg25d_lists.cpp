@@ -11,7 +11,7 @@ bool FitsInt16(std::int32_t value) { return value >= -32768 && value <= 32767; }
 }  // namespace
 
 std::optional<std::int64_t> Kpg25dListStart(int pointer_low, int pointer_high) {
-  // Each intermediate must fit 16 bits, as the original arithmetic required.
+  // Worked in signed 16 bits: every intermediate must fit, or the list cannot be placed.
   std::int32_t value = pointer_high - 103;
   if (!FitsInt16(value)) return std::nullopt;
   value *= 256;
