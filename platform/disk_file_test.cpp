@@ -89,6 +89,7 @@ TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
   TestDir dir;
   mkdir("folder.dat", 0755);
   mkfifo("pipe.dat", 0644);
+  TestDir::Write("plain.dat", "p");
   struct Case {
     std::string name;
     DiskError error;
@@ -96,7 +97,8 @@ TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
       {"*.900", DiskError::kBadName},       {"RADIO?.900", DiskError::kBadName},
       {"a+b.900", DiskError::kBadName},     {"", DiskError::kBadName},
       {"folder.dat", DiskError::kNotWritable}, {"pipe.dat", DiskError::kNotWritable},
-      {"nodir/radio.900", DiskError::kNotWritable},
+      {"nodir/radio.900", DiskError::kNotWritable}, {"plain.dat/", DiskError::kNotWritable},
+      {"A:", DiskError::kNotWritable},
   };
   for (const Case& c : cases) {
     DiskError error = DiskError::kNone;
