@@ -27,7 +27,9 @@ struct DatRun {
 inline DatRun RunDat(std::vector<std::uint8_t> bytes, std::vector<std::string> replies) {
   MemoryFile file{std::move(bytes)};
   UseByteStoreOpener([&file](const std::string&) { return OpenMemoryStore(file); });
-  CaptureConsole console{std::move(replies)};
+  // Kept beyond the run so that the console never points at a finished one.
+  static CaptureConsole console;
+  console = CaptureConsole{std::move(replies)};
   UseConsole(console);
   ResetChangeCount();
   DatRun run;
