@@ -83,9 +83,6 @@ class Editor {
   }
 
   State SystemPrompt() {
-    // A newly chosen system always gets its own group prompt, even when an
-    // edit has just changed the layout under the previous one.
-    edit_target_.reset();
     float s = AskNumber(kSystemPrompt);
     // A fractional system number names no pointer table entry.
     if (s < 0 || s > kSystemCount || s != std::floor(s)) {

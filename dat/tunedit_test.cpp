@@ -450,21 +450,22 @@ TEST_P(BothVariants, EveryAcceptedEntryCountsAndNoGroupPromptFollowsAWrite) {
                           StartScreen(v) + SystemAsk("0") + Done(" 3 "));
 }
 
-TEST(Tunedit, ANewSystemAfterAnEditGetsItsOwnGroupPrompt) {
+TEST(Tunedit, AfterAnEditTheGroupNumberIsKeptUntilAFrequencyScreenIsShown) {
   // System 1's only record overlays the type table: its RX field is the type
-  // byte of systems 1 to 4, so writing 902.0000 turns system 1 trunked. System
-  // 5's type byte is TX FieldByte 1 of that record, which the edit leaves alone.
+  // byte of systems 1 to 4, so writing 902.0000 turns system 1 trunked. The
+  // field chosen for the edit stays chosen, so the next system is searched for
+  // the same group number without a group prompt.
   DatFileBuilder b(DatVariant::kKpg35d);
   b.System(1, 63, 1).GroupNumber(1, 0, 5).Field(1, 0, kRx, {0xFF, 0xFF, 0x35, 0x09});
-  b.System(5, 400, 1).GroupNumber(5, 0, 6).Field(5, 0, kRx, kRx35).Field(5, 0, kTx, kTx35);
+  b.System(5, 400, 2).GroupNumber(5, 0, 6).Field(5, 0, kRx, kRx35).Field(5, 0, kTx, kTx35);
+  b.GroupNumber(5, 1, 5).Field(5, 1, kRx, kRx35).Field(5, 1, kTx, kTx35);
   ASSERT_EQ(FieldBytePosition(b.Base(1), 0, kRx, 1), SystemTypePosition(DatVariant::kKpg35d, 1, 0));
-  Session s = RunTunedit(DatVariant::kKpg35d, b.Bytes(), {"1", "5", "R", "902", "5", "6", "Q", "0"});
+  Session s = RunTunedit(DatVariant::kKpg35d, b.Bytes(), {"1", "5", "R", "902", "5", "Q", "0"});
   const DatVariant v = DatVariant::kKpg35d;
   EXPECT_EQ(s.screen, StartScreen(v) + SystemAsk("1") + GroupAsk("5") +
                           FrequencyScreen(v, " 1 ", " 5 ", "935.FFFF", "FFF.FFFF", "R") +
                           EntryAsk(kRx, "902") + "Trunked System detected. " + SystemAsk("5") +
-                          GroupAsk("6") +
-                          FrequencyScreen(v, " 5 ", " 6 ", "935.5125", "896.5125", "Q") +
+                          FrequencyScreen(v, " 5 ", " 5 ", "935.5125", "896.5125", "Q") +
                           StartScreen(v) + SystemAsk("0") + Done(" 1 "));
 }
 
