@@ -4,9 +4,14 @@
 
 namespace orv {
 
-void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit) {
+void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit,
+                       const std::function<void(int block, int lead_byte)>& left_alone) {
   for (int block = 0; block < kKpg16dBlocks; ++block) {
-    if (ReadByte(Kpg16dBlockStart(block)) != 0) continue;
+    const int lead_byte = ReadByte(Kpg16dBlockStart(block));
+    if (lead_byte != 0) {
+      if (left_alone) left_alone(block, lead_byte);
+      continue;
+    }
     for (int entry = 1; entry <= kKpg16dEntriesPerBlock; ++entry) {
       visit(Kpg16dEntryAt(block, entry));
     }

@@ -32,7 +32,9 @@ constexpr Kpg16dEntry Kpg16dEntryAt(int block, int entry) {
 }
 
 // Visits, in file order, every entry of every block whose lead byte reads 0
-// (a block past the end of the file reads as 0). Reads through ReadByte.
-void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit);
+// (a block past the end of the file reads as 0). Reads through ReadByte. A
+// block left alone is told to left_alone, when given, with its lead byte.
+void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit,
+                       const std::function<void(int block, int lead_byte)>& left_alone = {});
 
 }  // namespace orv

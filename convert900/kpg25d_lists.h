@@ -35,9 +35,19 @@ struct Kpg25dRecord {
   std::int64_t position;
 };
 
+// What the walk meets besides the records, for callers that show the lists
+// (each is optional): every pointer as read, before it is judged; a list
+// marked absent; a present list with its start and length, before its records.
+struct Kpg25dListEvents {
+  std::function<void(int list, int pointer_low, int pointer_high)> pointer_read;
+  std::function<void(int list)> absent;
+  std::function<void(int list, std::int64_t start, int length)> present;
+};
+
 // Reads the tables through ReadByte and visits every record of every present
 // list in order. A pointer whose list start overflows ends the run with
 // "Overflow"; lists visited before stay visited.
-void WalkKpg25dLists(const std::function<void(const Kpg25dRecord&)>& visit);
+void WalkKpg25dLists(const std::function<void(const Kpg25dRecord&)>& visit,
+                     const Kpg25dListEvents& events = {});
 
 }  // namespace orv

@@ -19,6 +19,13 @@ inline constexpr int kSystemCount = 32;
 inline constexpr std::int64_t kSignatureFirstPosition = 4;
 inline constexpr std::int64_t kSignatureSecondPosition = 5;
 
+struct VariantSignature {
+  int first;   // the byte at position 4
+  int second;  // the byte at position 5
+};
+inline constexpr VariantSignature kKpg49dSignature{'4', '9'};
+inline constexpr VariantSignature kKpg35dSignature{'3', '5'};
+
 // Entry s (1 to 32) of the system pointer table, low byte first.
 constexpr std::int64_t SystemPointerLowPosition(int s) { return 51 + 2 * (s - 1); }
 constexpr std::int64_t SystemPointerHighPosition(int s) { return 52 + 2 * (s - 1); }

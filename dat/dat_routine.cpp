@@ -13,11 +13,11 @@
 namespace orv::dat {
 namespace {
 
-bool SignatureIs(int first, int second) {
+bool SignatureIs(const VariantSignature& signature) {
   // Both bytes are read on every test, as the old program did.
   const int at_first = ReadByte(kSignatureFirstPosition);
   const int at_second = ReadByte(kSignatureSecondPosition);
-  return at_first == first && at_second == second;
+  return at_first == signature.first && at_second == signature.second;
 }
 
 // Only a reply of exactly "e" or "E" chooses Tunedit; anything else, the
@@ -33,14 +33,14 @@ bool UserWantsTunedit() {
 void DatRoutine(const std::string& data_file_name) {
   bool dat_handled = false;
   OpenRadioDataFile(data_file_name);
-  if (SignatureIs('4', '9')) {
+  if (SignatureIs(kKpg49dSignature)) {
     PrintLine("Proccessing data file for TK-x81 built using KPG49D..");
     if (UserWantsTunedit()) {
       Tunedit(DatVariant::kKpg49d, dat_handled);
     } else {
       RunKpg49dBatch(dat_handled);
     }
-  } else if (SignatureIs('3', '5')) {
+  } else if (SignatureIs(kKpg35dSignature)) {
     PrintLine("Proccessing data file for TK-481 built using KPG35D..");
     if (UserWantsTunedit()) {
       Tunedit(DatVariant::kKpg35d, dat_handled);

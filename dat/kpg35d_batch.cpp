@@ -4,6 +4,7 @@
 
 #include "dat/batch_extent.h"
 #include "dat/dat_layout.h"
+#include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
 #include "driver/change_count.h"
 #include "driver/console.h"
@@ -32,18 +33,9 @@ void ConvertField(std::int64_t base, int r, FrequencyField field) {
 
 void RunKpg35dBatch(bool& dat_handled) {
   if (!BatchStaysInsideFile(kVariant)) return;
-  for (int s = 1; s <= kSystemCount; ++s) {
-    const int low = ReadByte(SystemPointerLowPosition(s));
-    const int high = ReadByte(SystemPointerHighPosition(s));
-    if (SystemIsAbsent(low, high)) continue;
-    // The group count stands in a table of its own, read before the base is formed.
-    const int group_count = ReadByte(GroupCountPosition(kVariant, s, WideSystemBase(low, high)));
-    const std::int64_t base = Kpg35dBatchSystemBase(low, high, kKpg35dBatchSystemBasePlace);
-    for (int r = 0; r < group_count; ++r) {
-      ConvertField(base, r, FrequencyField::kRx);
-      ConvertField(base, r, FrequencyField::kTx);
-    }
-  }
+  WalkDatFields(kVariant, [](const DatFieldPlace& place) {
+    ConvertField(place.system_base, place.record, place.field);
+  });
   dat_handled = true;
   PrintText("Proccessing Complete.");
   PrintNumber(static_cast<double>(ChangeCount()));

@@ -4,6 +4,7 @@
 
 #include "dat/batch_extent.h"
 #include "dat/dat_layout.h"
+#include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
 #include "driver/change_count.h"
 #include "driver/console.h"
@@ -37,17 +38,9 @@ void ConvertField(std::int64_t base, int r, FrequencyField field) {
 
 void RunKpg49dBatch(bool& dat_handled) {
   if (!BatchStaysInsideFile(kVariant)) return;
-  for (int s = 1; s <= kSystemCount; ++s) {
-    const int low = ReadByte(SystemPointerLowPosition(s));
-    const int high = ReadByte(SystemPointerHighPosition(s));
-    if (SystemIsAbsent(low, high)) continue;
-    const std::int64_t base = SystemBase(low, high, place::kDatSystemBase);
-    const int group_count = ReadByte(GroupCountPosition(kVariant, s, base));
-    for (int r = 0; r < group_count; ++r) {
-      ConvertField(base, r, FrequencyField::kRx);
-      ConvertField(base, r, FrequencyField::kTx);
-    }
-  }
+  WalkDatFields(kVariant, [](const DatFieldPlace& place) {
+    ConvertField(place.system_base, place.record, place.field);
+  });
   dat_handled = true;
   PrintText("Proccessing Complete. ");
   PrintNumber(static_cast<double>(ChangeCount()));

@@ -1,0 +1,44 @@
+#include "dat/dat_walk.h"
+
+#include "driver/data_file.h"
+
+namespace orv::dat {
+namespace {
+
+struct SystemOpening {
+  std::int64_t base;
+  int group_count;
+};
+
+SystemOpening OpenSystem(DatVariant variant, int s, int low, int high) {
+  if (variant == DatVariant::kKpg49d) {
+    const std::int64_t base = SystemBase(low, high, place::kDatSystemBase);
+    return {base, ReadByte(GroupCountPosition(variant, s, base))};
+  }
+  // The KPG35D group count stands in a table of its own, read before the base is formed.
+  const int group_count = ReadByte(GroupCountPosition(variant, s, WideSystemBase(low, high)));
+  return {Kpg35dBatchSystemBase(low, high, kKpg35dBatchSystemBasePlace), group_count};
+}
+
+}  // namespace
+
+void WalkDatFields(DatVariant variant, const std::function<void(const DatFieldPlace&)>& visit,
+                   const DatWalkEvents& events) {
+  for (int s = 1; s <= kSystemCount; ++s) {
+    const int low = ReadByte(SystemPointerLowPosition(s));
+    const int high = ReadByte(SystemPointerHighPosition(s));
+    if (events.pointer_read) events.pointer_read(s, low, high);
+    if (SystemIsAbsent(low, high)) {
+      if (events.absent) events.absent(s);
+      continue;
+    }
+    const SystemOpening system = OpenSystem(variant, s, low, high);
+    if (events.present) events.present(s, system.base, system.group_count);
+    for (int r = 0; r < system.group_count; ++r) {
+      visit({s, system.base, r, FrequencyField::kRx});
+      visit({s, system.base, r, FrequencyField::kTx});
+    }
+  }
+}
+
+}  // namespace orv::dat
