@@ -164,12 +164,12 @@ int RunDriver(std::string_view command_line) {
     CloseRadioDataFile();
     return 0;
   } catch (const Failure& failure) {
-    ReleaseRadioDataFile();
     ReportFailure(failure);
+    ReleaseRadioDataFile();
     return 255;
   } catch (const BreakRequest&) {
-    ReleaseRadioDataFile();
     ReportBreak();
+    ReleaseRadioDataFile();
     return 0;
   }
 }
