@@ -1,5 +1,6 @@
 #include "dat/dat_walk.h"
 
+#include "dat/batch_extent.h"
 #include "driver/data_file.h"
 
 namespace orv::dat {
@@ -35,6 +36,10 @@ void WalkDatFields(DatVariant variant, const std::function<void(const DatFieldPl
     const SystemOpening system = OpenSystem(variant, s, low, high);
     if (events.present) events.present(s, system.base, system.group_count);
     for (int r = 0; r < system.group_count; ++r) {
+      // The file was measured before the walk, but an earlier system's fields
+      // may lie on this system's group count and have raised it: the walk
+      // stops at the end of the file, so that a batch never lengthens it.
+      if (LastBatchPosition(variant, system.base, r) > RadioDataFileSize()) break;
       visit({s, system.base, r, FrequencyField::kRx});
       visit({s, system.base, r, FrequencyField::kTx});
     }
