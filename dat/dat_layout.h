@@ -30,6 +30,8 @@ inline constexpr VariantSignature kKpg35dSignature{'3', '5'};
 constexpr std::int64_t SystemPointerLowPosition(int s) { return 51 + 2 * (s - 1); }
 constexpr std::int64_t SystemPointerHighPosition(int s) { return 52 + 2 * (s - 1); }
 constexpr bool SystemIsAbsent(int low, int high) { return low == 0xFF || high == 0xFF; }
+// A SystemTypeByte of 0xFF marks a conventional system; any other value a trunked one.
+constexpr bool IsConventionalSystem(int type_byte) { return type_byte == 0xFF; }
 
 // SystemBase = pointer + 51, formed in signed 16-bit arithmetic: a pointer
 // above 32716 ends the run with "Overflow" at the given place.

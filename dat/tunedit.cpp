@@ -110,7 +110,8 @@ class Editor {
       return State::kSystemPrompt;
     }
     system_base_ = SystemBase(low_, high_, place::kTuneditSystemBase);
-    if (ReadByte(SystemTypePosition(settings_.variant, system_, system_base_)) != 0xFF) {
+    const int type_byte = ReadByte(SystemTypePosition(settings_.variant, system_, system_base_));
+    if (!IsConventionalSystem(type_byte)) {
       PrintText("Trunked System detected. ");
       return State::kSystemPrompt;
     }

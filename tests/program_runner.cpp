@@ -25,9 +25,10 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::vector<char*> Argv(const std::vector<std::string>& args, std::vector<std::string>& storage) {
+std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
+                        std::vector<std::string>& storage) {
   storage.clear();
-  storage.push_back(ORVANTIK_BINARY);
+  storage.push_back(binary);
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : storage) argv.push_back(s.data());
@@ -95,12 +96,17 @@ void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                       const RunOptions& options) {
+  return RunBinary(ORVANTIK_BINARY, dir, args, options);
+}
+
+ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
+                     const std::vector<std::string>& args, const RunOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(args, storage);
+  std::vector<char*> argv = Argv(binary, args, storage);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -188,7 +194,7 @@ PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& ar
   size.ws_row = 25;
   size.ws_col = 80;
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(args, storage);
+  std::vector<char*> argv = Argv(ORVANTIK_BINARY, args, storage);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {

@@ -60,6 +60,9 @@ struct ProgramRun {
 // Runs orvantik with these arguments in the directory.
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+// Runs another built binary (such as orvantik-view) the same way.
+ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
+                     const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Makes the directory usable by the unprivileged user (for RunOptions::unprivileged).
 void OpenDirToAll(const ScratchDir& dir);

@@ -1,0 +1,198 @@
+// orvantik-view through the built binaries: on a file of every model, what the
+// preview says the conversion does is what orvantik then writes, and neither a
+// view nor a preview changes the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/program_runner.h"
+#include "view/csv_test_reader.h"
+#include "view/view_test_files.h"
+
+namespace orv::testing {
+namespace {
+
+using view::testing_csv::CsvRow;
+using view::testing_csv::CsvTable;
+using view::testing_csv::CsvTables;
+using view::testing_files::ModelFile;
+
+ProgramRun RunView(const ScratchDir& dir, const std::vector<std::string>& args,
+                   const RunOptions& options = {}) {
+  return RunBinary(ORVANTIK_VIEW_BINARY, dir, args, options);
+}
+
+struct Stamp {
+  Bytes bytes;
+  std::int64_t seconds = 0;
+  long nanoseconds = 0;
+  friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+
+Stamp StampOf(const ScratchDir& dir, const std::string& name) {
+  struct stat st {};
+  EXPECT_EQ(stat(dir.PathOf(name).c_str(), &st), 0) << name;
+  return {dir.Read(name), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// The entry rows of a table (rows with a position; notes have none).
+std::vector<CsvRow> EntryRows(const CsvTable& table) {
+  std::vector<CsvRow> rows;
+  for (const CsvRow& row : table) {
+    if (!row.at("Position").empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<CsvTable> CsvOf(const ProgramRun& run) {
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return CsvTables(run.out);
+}
+
+std::string Extension(const std::string& name) { return name.substr(name.rfind('.')); }
+
+// Independent of the viewer's own code: the first entry of each file, read by hand.
+const std::map<std::string, std::pair<std::string, std::string>> kFirstEntryMhz = {
+    {"RADIO.900", {"935.0125", "902.0125"}}, {"RADIO.910", {"935.0125", "902.0125"}},
+    {"RADIO.810", {"851.0000", "902.0000"}}, {"RADIO.B80", {"851.0125", "902.0125"}},
+    {"RADIO.F80", {"861.0000", "919.0000"}}, {"TKX81.DAT", {"935.5125", "927.5125"}},
+    {"TK481.DAT", {"935.5125", "927.5125"}},
+};
+
+TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouched) {
+  for (const ModelFile& file : view::testing_files::EveryModelFile()) {
+    SCOPED_TRACE(file.name);
+    ScratchDir dir;
+    dir.Write(file.name, file.bytes);
+    dir.SetModified(file.name, 1'000'000'000);
+    const Stamp untouched = StampOf(dir, file.name);
+
+    const std::vector<CsvTable> view = CsvOf(RunView(dir, {"--csv", file.name}));
+    const std::vector<CsvTable> preview = CsvOf(RunView(dir, {"--csv", "--preview", file.name}));
+    EXPECT_EQ(RunView(dir, {"--preview", file.name}).exit_code, 0);
+    EXPECT_EQ(StampOf(dir, file.name), untouched);
+
+    // The real conversion, on a copy.
+    const std::string copy = "COPY" + Extension(file.name);
+    dir.Write(copy, file.bytes);
+    RunOptions batch;
+    batch.input = "\n";  // DAT files: the batch
+    ASSERT_EQ(RunProgram(dir, {copy}, batch).exit_code, 0);
+    const Bytes converted = dir.Read(copy);
+    const std::vector<CsvTable> view_of_converted = CsvOf(RunView(dir, {"--csv", copy}));
+
+    const std::vector<CsvRow> before = EntryRows(view[0]);
+    const std::vector<CsvRow> after = EntryRows(view_of_converted[0]);
+    const std::vector<CsvRow> changes = EntryRows(preview[0]);
+    ASSERT_FALSE(changes.empty());
+    ASSERT_EQ(before.size(), changes.size());
+    ASSERT_EQ(after.size(), changes.size());
+    std::vector<CsvRow> changed;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      EXPECT_EQ(changes[i].at("Where"), before[i].at("Where"));
+      EXPECT_EQ(changes[i].at("Position"), before[i].at("Position"));
+      EXPECT_EQ(changes[i].at("Before"), before[i].at("Stored")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("MHz before"), before[i].at("MHz")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("After"), after[i].at("Stored")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("MHz after"), after[i].at("MHz")) << changes[i].at("Where");
+      if (changes[i].at("Before") != changes[i].at("After")) changed.push_back(changes[i]);
+    }
+    EXPECT_EQ(changes[0].at("MHz before"), kFirstEntryMhz.at(file.name).first);
+    EXPECT_EQ(changes[0].at("MHz after"), kFirstEntryMhz.at(file.name).second);
+    EXPECT_EQ(changes[0].at("Status"), "moves into band");
+    EXPECT_TRUE(EntryRows(preview[1]).empty());
+
+    // The copy kept before converting against the converted file: the entries
+    // the preview showed changing, and nothing outside them.
+    const std::vector<CsvTable> diff = CsvOf(RunView(dir, {"--csv", "--diff", file.name, copy}));
+    const std::vector<CsvRow> differing = EntryRows(diff[0]);
+    ASSERT_EQ(differing.size(), changed.size());
+    for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(differing[i], changed[i]);
+    for (const CsvRow& row : diff[1]) EXPECT_EQ(row.at("From"), "") << row.at("Note");
+    if (converted.size() > file.bytes.size()) {
+      const std::string grows = "The conversion would lengthen the file from " +
+                                std::to_string(file.bytes.size()) + " to " +
+                                std::to_string(converted.size()) + " bytes.";
+      EXPECT_EQ(preview[0].back().at("Note"), grows);
+    }
+    EXPECT_EQ(StampOf(dir, file.name), untouched);
+  }
+}
+
+TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
+  ScratchDir dir;
+  dir.Write("RADIO.910", view::testing_files::Tk941File());
+  const ProgramRun preview = RunView(dir, {"--preview", "RADIO.910"});
+  EXPECT_EQ(preview.exit_code, 0);
+  EXPECT_EQ(preview.out,
+            "RADIO.910: TK-941 file (KPG25D), 760 bytes.\n"
+            "What the conversion would change (the file is not changed):\n"
+            "\n"
+            "Where            Position  Before        After         MHz before  MHz after  Status\n"
+            "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"
+            "list 0 record 1  635       9B80 flag 02  9770 flag 02  939.0000    926.0000   moves into band\n"
+            "list 0 record 2  654       9BD0 flag 06  9BD0 flag 06  940.0000    940.0000   stays outside band\n"
+            "\n"
+            "moves into band: 2, moves outside band: 0, stays in band: 0, stays outside band: 1 (3 entries).\n"
+            "orvantik would end with: Process Complete\n");
+
+  dir.Write("BACKUP.910", view::testing_files::Tk941File());
+  ASSERT_EQ(RunProgram(dir, {"RADIO.910"}).exit_code, 0);
+  const ProgramRun diff = RunView(dir, {"--diff", "BACKUP.910", "RADIO.910"});
+  EXPECT_EQ(diff.exit_code, 0);
+  EXPECT_EQ(diff.out,
+            "BACKUP.910 (before) and RADIO.910 (after): TK-941 files (KPG25D), 760 and 760 bytes.\n"
+            "\n"
+            "Where            Position  Before        After         MHz before  MHz after  Status\n"
+            "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"
+            "list 0 record 1  635       9B80 flag 02  9770 flag 02  939.0000    926.0000   moves into band\n"
+            "\n"
+            "2 of 3 entries differ.\n"
+            "No byte outside the entries differs.\n");
+}
+
+// Run by a user who may not write the file, the viewer still shows everything.
+TEST(ViewProgram, ReadOnlyFileIsPreviewedWithoutWriteAccess) {
+  ScratchDir dir;
+  OpenDirToAll(dir);
+  dir.Write("radio.dat", view::testing_files::Kpg49dFile());
+  ASSERT_EQ(chmod(dir.PathOf("radio.dat").c_str(), 0444), 0);
+  const Stamp untouched = StampOf(dir, "radio.dat");
+  RunOptions options;
+  options.unprivileged = true;
+  const ProgramRun run = RunView(dir, {"--preview", "RADIO.DAT"}, options);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("orvantik would end with: Proccessing Complete.  4 Chanage(s) made."),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(StampOf(dir, "radio.dat"), untouched);
+}
+
+TEST(ViewProgram, ErrorsAndExitCodes) {
+  ScratchDir dir;
+  dir.WriteText("notes.txt", "hello");
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{"missing.910"}, 1, "orvantik-view: missing.910: no such file\n"},
+      {{"--preview", "notes.txt"}, 1,
+       "orvantik-view: notes.txt: not a radio data file orvantik knows (by its extension)\n"},
+      {{"--frob", "x.910"}, 2, "orvantik-view: unknown option '--frob'\nTry 'orvantik-view --help'.\n"},
+      {{}, 2, "orvantik-view: one FILE is needed\nTry 'orvantik-view --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunView(dir, c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+  const ProgramRun help = RunView(dir, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: orvantik-view", 0), 0u);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"notes.txt"}));
+}
+
+}  // namespace
+}  // namespace orv::testing

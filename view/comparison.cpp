@@ -1,0 +1,44 @@
+#include "view/comparison.h"
+
+#include <set>
+
+namespace orv::view {
+
+std::string_view StatusText(EntryStatus status) {
+  switch (status) {
+    case EntryStatus::kMovesIntoBand: return "moves into band";
+    case EntryStatus::kMovesOutsideBand: return "moves outside band";
+    case EntryStatus::kStaysInBand: return "stays in band";
+    case EntryStatus::kStaysOutsideBand: return "stays outside band";
+  }
+  return "";
+}
+
+EntryStatus StatusOf(const SurveyEntry& entry, const Bytes& before, const Bytes& after) {
+  const bool in_band = InBand(EntryReading(entry, after));
+  if (FrequencyBytesDiffer(entry, before, after)) {
+    return in_band ? EntryStatus::kMovesIntoBand : EntryStatus::kMovesOutsideBand;
+  }
+  return in_band ? EntryStatus::kStaysInBand : EntryStatus::kStaysOutsideBand;
+}
+
+std::vector<ByteRun> DifferencesOutsideEntries(const std::vector<SurveyEntry>& entries,
+                                               const Bytes& before, const Bytes& after,
+                                               std::int64_t common_length) {
+  std::set<std::int64_t> entry_positions;
+  for (const SurveyEntry& entry : entries) {
+    entry_positions.insert(entry.positions.begin(), entry.positions.end());
+  }
+  std::vector<ByteRun> runs;
+  for (std::int64_t p = 1; p <= common_length; ++p) {
+    const int was = ByteAt(before, p);
+    const int is = ByteAt(after, p);
+    if (was == is || entry_positions.count(p) != 0) continue;
+    if (runs.empty() || runs.back().last() != p - 1) runs.push_back({p, {}, {}});
+    runs.back().before.push_back(was);
+    runs.back().after.push_back(is);
+  }
+  return runs;
+}
+
+}  // namespace orv::view

@@ -1,0 +1,74 @@
+#include "view/table.h"
+
+#include <algorithm>
+
+namespace orv::view {
+namespace {
+
+std::string CsvField(const std::string& field) {
+  if (field.find_first_of(",\"\n\r") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void CsvLine(std::string& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    out += CsvField(fields[i]);
+  }
+  out += '\n';
+}
+
+void TrimRight(std::string& line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+}  // namespace
+
+std::string TextTable(const Table& table) {
+  const std::size_t n = table.columns.size();
+  std::vector<bool> shown(n, false);
+  std::vector<std::size_t> width(n, 0);
+  for (std::size_t c = 0; c < n; ++c) {
+    if (c < table.csv_only.size() && table.csv_only[c]) continue;
+    for (const Table::Row& row : table.rows) {
+      if (!row.line.empty() || c >= row.cells.size() || row.cells[c].empty()) continue;
+      shown[c] = true;
+      width[c] = std::max(width[c], row.cells[c].size());
+    }
+    width[c] = std::max(width[c], table.columns[c].size());
+  }
+  auto line_of = [&](const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t c = 0; c < n; ++c) {
+      if (!shown[c]) continue;
+      std::string cell = c < cells.size() ? cells[c] : std::string();
+      cell.resize(width[c], ' ');
+      line += cell + "  ";
+    }
+    TrimRight(line);
+    return line + "\n";
+  };
+  std::string out = line_of(table.columns);
+  for (const Table::Row& row : table.rows) {
+    out += row.line.empty() ? line_of(row.cells) : row.line + "\n";
+  }
+  return out;
+}
+
+std::string CsvTable(const Table& table) {
+  std::string out;
+  CsvLine(out, table.columns);
+  for (const Table::Row& row : table.rows) {
+    std::vector<std::string> cells = row.cells;
+    cells.resize(table.columns.size());
+    CsvLine(out, cells);
+  }
+  return out;
+}
+
+}  // namespace orv::view

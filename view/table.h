@@ -1,0 +1,31 @@
+// The viewer's tables, shown as aligned text for a terminal or as CSV for a
+// spreadsheet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orv::view {
+
+struct Table {
+  struct Row {
+    std::vector<std::string> cells;  // one per column
+    std::string line;                // when set, the text form shows this line instead
+  };
+  std::vector<std::string> columns;
+  std::vector<bool> csv_only;  // columns the text form leaves out (same length as columns, or empty)
+  std::vector<Row> rows;
+
+  void Add(std::vector<std::string> cells) { rows.push_back({std::move(cells), {}}); }
+  void AddLine(std::string line, std::vector<std::string> cells) {
+    rows.push_back({std::move(cells), std::move(line)});
+  }
+};
+
+// Columns two blanks apart, a column empty in every row left out, no trailing blanks.
+std::string TextTable(const Table& table);
+// A header line and one line per row; fields holding a comma, a quote or a
+// line end are quoted, quotes doubled.
+std::string CsvTable(const Table& table);
+
+}  // namespace orv::view

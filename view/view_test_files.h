@@ -1,0 +1,146 @@
+// One small data file of every model that the viewer shows, for the viewer's
+// unit tests and whole-program tests: each holds entries that move into the
+// band, entries that stay, and, where the rules allow, entries that land
+// outside the band.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dat/dat_fixture.h"
+
+namespace orv::view::testing_files {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ModelFile {
+  std::string name;  // the extension chooses the model
+  Bytes bytes;
+};
+
+inline void PutCode(Bytes& bytes, std::size_t position, int code) {
+  if (bytes.size() < position + 1) bytes.resize(position + 1, 0);
+  bytes[position - 1] = static_cast<std::uint8_t>(code & 0xFF);
+  bytes[position] = static_cast<std::uint8_t>(code >> 8);
+}
+
+inline Bytes Filler(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+// Block 0 in use with ten entries, block 1 skipped (lead byte 5), the rest
+// skipped too (lead byte 1).
+inline Bytes Tk431File() {
+  Bytes bytes = Filler(4096);
+  for (int block = 0; block < 16; ++block) bytes[256 * block] = block == 0 ? 0 : block == 1 ? 5 : 1;
+  const int codes[10] = {0x1A41, 0x1BD0, 0x17C1, 0x1A90, 0x1B80, 0x1BCF, 0x1A40, 0x0000, 0x1B7F, 0x1A8F};
+  const int flags[10] = {0x12, 0x00, 0x00, 0x02, 0x32, 0x10, 0x12, 0x00, 0xFF, 0x00};
+  for (int k = 1; k <= 10; ++k) {
+    PutCode(bytes, 31 + 2 * k, codes[k - 1]);
+    bytes[91 + k] = static_cast<std::uint8_t>(flags[k - 1]);
+  }
+  return bytes;
+}
+
+// Lists absent but for the ones set; records 19 bytes, code at bytes 1-2, flag at 9.
+inline Bytes Kpg25dFile(std::size_t size) {
+  Bytes bytes = Filler(size);
+  for (std::size_t p = 9; p <= 72; ++p) bytes[p - 1] = 0xFF;
+  for (std::size_t p = 74; p <= 105; ++p) bytes[p - 1] = 0;
+  return bytes;
+}
+
+inline void SetList(Bytes& bytes, int list, int pointer, int length) {
+  bytes[8 + 2 * list] = static_cast<std::uint8_t>(pointer & 0xFF);
+  bytes[9 + 2 * list] = static_cast<std::uint8_t>(pointer >> 8);
+  bytes[73 + list] = static_cast<std::uint8_t>(length);
+}
+
+inline void SetRecord(Bytes& bytes, std::size_t position, int code, int flag) {
+  PutCode(bytes, position, code);
+  bytes[position + 7] = static_cast<std::uint8_t>(flag);
+}
+
+// List 0 at 616 with three records, list 1 absent with one 0xFF byte, list 2 empty.
+inline Bytes Tk941File() {
+  Bytes bytes = Kpg25dFile(760);
+  SetList(bytes, 0, 0x6850, 3);
+  bytes[11] = 0x68;  // list 1: only its low byte holds 0xFF
+  SetList(bytes, 2, 0x6900, 0);
+  SetRecord(bytes, 616, 0x9A41, 0x06);  // 935.0125 -> 902.0125
+  SetRecord(bytes, 635, 0x9B80, 0x02);  // 939.0000 -> 926.0000
+  SetRecord(bytes, 654, 0x9BD0, 0x06);  // 940.0000 stays
+  return bytes;
+}
+
+// List 3 at 616 with five records.
+inline Bytes Tk940File() {
+  Bytes bytes = Kpg25dFile(760);
+  SetList(bytes, 3, 0x6850, 5);
+  SetRecord(bytes, 616, 0x8000, 0x11);  // 851.0000 -> 902.0000
+  SetRecord(bytes, 635, 0x85FF, 0x00);  // 870.1875 -> 928.1875, outside the band
+  SetRecord(bytes, 654, 0x8600, 0x00);  // 870.2000 stays
+  SetRecord(bytes, 673, 0x9500, 0x00);  // 918.2000 stays
+  SetRecord(bytes, 692, 0x7610, 0x00);  // no reading -> 870.2000
+  return bytes;
+}
+
+// The whole TK-930 grid inside the file.
+inline Bytes Tk930File() {
+  Bytes bytes = Filler(500);
+  for (std::size_t group = 0; group < 6; ++group) {
+    for (std::size_t slot = 0; slot < 4; ++slot) PutCode(bytes, 151 + 64 * group + 2 * slot, 0x8100);
+  }
+  PutCode(bytes, 151, 31713);   // 851.0125 -> 902.0125
+  PutCode(bytes, 153, 32432);   // 860.0000 -> 918.0000
+  PutCode(bytes, 155, 33232);   // 870.0000 stays
+  PutCode(bytes, 157, 0x90D0);  // 918.0000 stays
+  return bytes;
+}
+
+// A TK-930HD file cut short inside its first group: the conversion lengthens it.
+inline Bytes Tk930HdFile() {
+  Bytes bytes = Filler(566);
+  PutCode(bytes, 561, 0x7F00);  // 861.0000 -> 919.0000
+  PutCode(bytes, 563, 0x7BE1);  // 851.0125 -> 902.0125
+  return bytes;
+}
+
+inline Bytes Kpg49dFile() {
+  using dat::FrequencyField;
+  dat::fixture::DatFileBuilder file(dat::DatVariant::kKpg49d);
+  file.System(1, 0x0100, 2).System(3, 0x0200, 1, 0x00);
+  file.GroupNumber(1, 0, 11).GroupNumber(1, 1, 12).GroupNumber(3, 0, 31);
+  file.Field(1, 0, FrequencyField::kRx, {0x50, 0x12, 0x55, 0x93})   // 935.5125 -> 927.5125
+      .Field(1, 0, FrequencyField::kTx, {0x50, 0x12, 0x65, 0x89})   // 896.5125 -> 902.5125
+      .CodeByte(1, 0, FrequencyField::kRx, 0x33)
+      .Field(1, 1, FrequencyField::kRx, {0x50, 0x12, 0x75, 0x92})   // 927.5125 stays
+      .Field(1, 1, FrequencyField::kTx, {0x00, 0x00, 0x10, 0x90})   // 901.0000 stays
+      .CodeByte(1, 1, FrequencyField::kTx, 0x33)                    // 0x33 -> 0x32 alone
+      .Field(3, 0, FrequencyField::kRx, {0x50, 0x12, 0x7A, 0x93})   // not BCD, moved by R3
+      .Field(3, 0, FrequencyField::kTx, {0x50, 0x12, 0x00, 0x90});  // 900.0125 -> 903.0125
+  return file.Bytes();
+}
+
+inline Bytes Kpg35dFile() {
+  using dat::FrequencyField;
+  dat::fixture::DatFileBuilder file(dat::DatVariant::kKpg35d);
+  file.System(2, 0x0180, 3).GroupNumber(2, 0, 5).GroupNumber(2, 1, 6).GroupNumber(2, 2, 7);
+  file.Field(2, 0, FrequencyField::kRx, {0x25, 0x51, 0x35, 0x09})   // 935.5125 -> 927.5125
+      .Field(2, 0, FrequencyField::kTx, {0x25, 0x01, 0x96, 0x08})   // 896.0125 -> 902.0125
+      .Field(2, 1, FrequencyField::kRx, {0x00, 0x00, 0x50, 0x08})   // 850.0000 stays
+      .Field(2, 2, FrequencyField::kRx, {0x00, 0x00, 0x36, 0x09})   // 936.0000 -> 919.0000
+      .Field(2, 2, FrequencyField::kTx, {0x00, 0x00, 0x00, 0x09});  // 900.0000 -> 903.0000
+  return file.Bytes();
+}
+
+inline std::vector<ModelFile> EveryModelFile() {
+  return {{"RADIO.900", Tk431File()},   {"RADIO.910", Tk941File()},  {"RADIO.810", Tk940File()},
+          {"RADIO.B80", Tk930File()},   {"RADIO.F80", Tk930HdFile()}, {"TKX81.DAT", Kpg49dFile()},
+          {"TK481.DAT", Kpg35dFile()}};
+}
+
+}  // namespace orv::view::testing_files
