@@ -30,8 +30,15 @@ class DiskStore : public ByteStore {
   int Read(std::int64_t offset) override { return file_->Read(offset); }
   std::int64_t Size() const override { return file_->Size(); }
 
+  // An entry's bytes are staged and written together when it is done (one
+  // system call an entry); a refusal is still reported at the first write.
   void Write(std::int64_t offset, std::uint8_t value) override {
-    platform::DiskError error = file_->Write(offset, value);
+    platform::DiskError error = file_->Stage(offset, value);
+    if (error != platform::DiskError::kNone) FailFor(error, place::kDataFileWrite);
+  }
+
+  void Flush() override {
+    platform::DiskError error = file_->Flush();
     if (error != platform::DiskError::kNone) FailFor(error, place::kDataFileWrite);
   }
 
@@ -102,6 +109,7 @@ std::int64_t RadioDataFileSize() { return OpenFile(place::kDataFileRead).Size();
 void PrintCompletionLine() { PrintLine("Process Complete"); }
 
 void EntryDone() {
+  if (g_file) g_file->Flush();
   switch (platform::TakeStopRequest()) {
     case platform::StopRequest::kNone: return;
     case platform::StopRequest::kInterrupt: throw BreakRequest{};

@@ -17,8 +17,11 @@ class ByteStore {
   virtual ~ByteStore() = default;
   // The byte at offset, or 0 past the end.
   virtual int Read(std::int64_t offset) = 0;
-  // Writes at once; past the end the file is lengthened, the gap filled with 0.
+  // Past the end the file is lengthened, the gap filled with 0. Reads see the
+  // byte at once; it reaches the file at once or at the latest with Flush.
   virtual void Write(std::int64_t offset, std::uint8_t value) = 0;
+  // An entry is done: what it wrote goes to the file now, in one piece.
+  virtual void Flush() {}
   // The length in bytes.
   virtual std::int64_t Size() const = 0;
   // Brings what was written to the medium and releases the file.

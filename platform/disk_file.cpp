@@ -28,10 +28,34 @@ DiskError OpenFailure(int error) {
   }
 }
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+DiskError WriteFailure(int error) {
+  if (IsMediumFull(error)) return DiskError::kMediumFull;
+  if (error == EBADF || error == EACCES || error == EPERM) return DiskError::kNotWritable;
+  return DiskError::kDeviceIo;
+}
+
+// Writes count bytes at offset, going on after a short write; reached is where
+// the file's bytes end up written to.
+DiskError WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset,
+                   std::int64_t& reached) {
+  reached = offset;
+  while (count > 0) {
+    ssize_t n = pwrite(fd, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return WriteFailure(errno);
+    if (n == 0) return DiskError::kMediumFull;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+    offset += n;
+    reached = offset;
+  }
+  return DiskError::kNone;
+}
+
+int OpenRetrying(const char* path, int flags) {
   int fd;
   do {
-    fd = open(path, flags, mode);
+    fd = open(path, flags);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -53,12 +77,15 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
   // O_NONBLOCK keeps a FIFO or device from holding the open; such files are
   // refused below.
   constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  bool writable = true;
-  int fd = -1;
   if (!resolved->exists) {
-    fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | kCommon, 0666);
+    // The run found the file a moment ago; gone now (deleted by another
+    // program), it is not made anew: a new file would be converted and
+    // reported complete in place of the one the user named.
+    error = DiskError::kNotWritable;
+    return nullptr;
   }
-  if (fd < 0) fd = OpenRetrying(path, O_RDWR | kCommon);
+  bool writable = true;
+  int fd = OpenRetrying(path, O_RDWR | kCommon);
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR ||
                  errno == ETXTBSY)) {
     writable = false;
@@ -80,6 +107,7 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
   file->fd_ = fd;
   file->writable_ = writable;
   file->size_ = st.st_size;
+  file->disk_size_ = st.st_size;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) file->locked_by_other_ = true;
 
   std::int64_t wanted = st.st_size < kHeadSize ? st.st_size : kHeadSize;
@@ -116,39 +144,66 @@ int DiskFile::Read(std::int64_t offset) {
 }
 
 DiskError DiskFile::Write(std::int64_t offset, std::uint8_t value) {
+  DiskError error = Stage(offset, value);
+  if (error != DiskError::kNone) return error;
+  return Flush();
+}
+
+DiskError DiskFile::Stage(std::int64_t offset, std::uint8_t value) {
   if (fd_ < 0 || offset < 0) return DiskError::kDeviceIo;
   if (!writable_) return DiskError::kNotWritable;
   if (locked_by_other_) return DiskError::kLockedByOther;
-  ssize_t n;
-  do {
-    n = pwrite(fd_, &value, 1, offset);
-  } while (n < 0 && errno == EINTR);
-  if (n != 1) {
-    if (n == 0) return DiskError::kMediumFull;
-    int error = errno;
-    if (IsMediumFull(error)) return DiskError::kMediumFull;
-    if (error == EBADF || error == EACCES || error == EPERM) return DiskError::kNotWritable;
-    return DiskError::kDeviceIo;
+  if (offset >= kHeadSize) {
+    // Beyond what any layout reaches: straight to the file, after what is staged.
+    DiskError error = Flush();
+    if (error != DiskError::kNone) return error;
+    std::int64_t reached = offset;
+    error = WriteAll(fd_, &value, 1, offset, reached);
+    NoteWritten(offset, reached);
+    if (error == DiskError::kNone && offset >= size_) size_ = offset + 1;
+    return error;
   }
-  written_ = true;
-  if (offset < kHeadSize) {
-    std::size_t at = static_cast<std::size_t>(offset);
-    if (at >= head_.size()) head_.resize(at + 1, 0);
-    head_[at] = value;
-  }
+  const std::size_t at = static_cast<std::size_t>(offset);
+  if (offset < disk_size_ && at < head_.size() && head_[at] == value) return DiskError::kNone;
+  if (at >= head_.size()) head_.resize(at + 1, 0);
+  head_[at] = value;
   if (offset >= size_) size_ = offset + 1;
+  if (pending_first_ > pending_last_) {
+    pending_first_ = pending_last_ = offset;
+  } else {
+    if (offset < pending_first_) pending_first_ = offset;
+    if (offset > pending_last_) pending_last_ = offset;
+  }
   return DiskError::kNone;
+}
+
+DiskError DiskFile::Flush() {
+  if (pending_first_ > pending_last_ || fd_ < 0) return DiskError::kNone;
+  const std::int64_t first = pending_first_;
+  const std::int64_t count = pending_last_ - pending_first_ + 1;
+  pending_first_ = 0;
+  pending_last_ = -1;
+  std::int64_t reached = first;
+  DiskError error = WriteAll(fd_, head_.data() + first, static_cast<std::size_t>(count), first, reached);
+  NoteWritten(first, reached);
+  // After a failure the run ends; the file is only closed.
+  return error;
+}
+
+void DiskFile::NoteWritten(std::int64_t first, std::int64_t reached) {
+  if (reached > first) written_ = true;
+  if (reached > disk_size_) disk_size_ = reached;
 }
 
 DiskError DiskFile::Close() {
   if (fd_ < 0) return DiskError::kNone;
-  DiskError result = DiskError::kNone;
+  DiskError result = Flush();
   if (written_) {
     int rc;
     do {
       rc = fsync(fd_);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno != EINVAL && errno != EROFS) {
+    if (rc != 0 && errno != EINVAL && errno != EROFS && result == DiskError::kNone) {
       result = IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
     }
   }

@@ -74,15 +74,14 @@ TEST(DiskFile, ReadsBeyondTheFirst64KibFromTheDisk) {
   EXPECT_EQ(TestDir::Read("big.dat").size(), 80001u);
 }
 
-TEST(DiskFile, CreatesAMissingFileInTheDirectoryFoundIgnoringCase) {
+TEST(DiskFile, MissingFileIsNotCreated) {
   TestDir dir;
   mkdir("Data", 0755);
-  std::unique_ptr<DiskFile> file = OpenOrFail("DATA/NEW.DAT");
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Read(0), 0);
-  EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_TRUE(TestDir::Exists("Data/NEW.DAT"));
-  EXPECT_EQ(TestDir::Read("Data/NEW.DAT"), "");
+  DiskError error = DiskError::kNone;
+  EXPECT_EQ(DiskFile::Open("DATA/NEW.DAT", error), nullptr);
+  EXPECT_EQ(error, DiskError::kNotWritable);
+  EXPECT_FALSE(TestDir::Exists("Data/NEW.DAT"));
+  EXPECT_FALSE(TestDir::Exists("DATA/NEW.DAT"));
 }
 
 TEST(DiskFile, RefusesNamesThatAreNoDataFile) {

@@ -1,0 +1,100 @@
+// Staged writes: an entry's bytes reach the file together at Flush, in one
+// system call, and a failure leaves what the file took and nothing after it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/disk_file.h"
+#include "platform/test_dir.h"
+
+namespace orv::platform {
+namespace {
+
+using testing::TestDir;
+
+std::unique_ptr<DiskFile> OpenOrFail(const std::string& name) {
+  DiskError error = DiskError::kDeviceIo;
+  std::unique_ptr<DiskFile> file = DiskFile::Open(name, error);
+  EXPECT_NE(file, nullptr) << name;
+  return file;
+}
+
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DiskFileStaging, StagedBytesAreReadAtOnceAndReachTheFileAtFlush) {
+  TestDir dir;
+  TestDir::Write("radio.910", "ABCDEFGHIJ");
+  std::unique_ptr<DiskFile> file = OpenOrFail("radio.910");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Stage(2, 'x'), DiskError::kNone);
+  EXPECT_EQ(file->Stage(8, 'y'), DiskError::kNone);
+  EXPECT_EQ(file->Stage(13, 'z'), DiskError::kNone);  // past the end: a zero gap
+  EXPECT_EQ(file->Read(2), 'x');
+  EXPECT_EQ(file->Read(11), 0);
+  EXPECT_EQ(file->Size(), 14);
+  EXPECT_EQ(TestDir::Read("radio.910"), "ABCDEFGHIJ") << "nothing before the flush";
+  EXPECT_EQ(file->Flush(), DiskError::kNone);
+  EXPECT_EQ(TestDir::Read("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
+  EXPECT_EQ(file->Flush(), DiskError::kNone);
+  EXPECT_EQ(file->Close(), DiskError::kNone);
+  EXPECT_EQ(TestDir::Read("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
+}
+
+TEST(DiskFileStaging, CloseWritesWhatIsStillStaged) {
+  TestDir dir;
+  TestDir::Write("radio.b80", "0123");
+  std::unique_ptr<DiskFile> file = OpenOrFail("radio.b80");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Stage(0, '9'), DiskError::kNone);
+  EXPECT_EQ(file->Close(), DiskError::kNone);
+  EXPECT_EQ(TestDir::Read("radio.b80"), "9123");
+}
+
+TEST(DiskFileStaging, RefusalsComeAtTheStageEvenForAByteThatDoesNotChange) {
+  TestDir dir;
+  TestDir::Write("held.910", "ABC");
+  int other = open("held.910", O_RDWR);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  std::unique_ptr<DiskFile> file = OpenOrFail("held.910");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Stage(0, 'A'), DiskError::kLockedByOther);
+  EXPECT_EQ(file->Close(), DiskError::kNone);
+  close(other);
+}
+
+TEST(DiskFileStaging, FlushPastTheSizeLimitWritesWhatFitsAndReportsMediumFull) {
+  TestDir dir;
+  TestDir::Write("radio.810", std::string(10, 'r'));
+  int result = InChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {12, 12};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    DiskError error = DiskError::kDeviceIo;
+    std::unique_ptr<DiskFile> file = DiskFile::Open("radio.810", error);
+    if (!file) return 4;
+    if (file->Stage(9, 'a') != DiskError::kNone) return 5;
+    if (file->Stage(11, 'b') != DiskError::kNone) return 6;
+    if (file->Stage(13, 'c') != DiskError::kNone) return 7;
+    if (file->Flush() != DiskError::kMediumFull) return 8;
+    if (file->Close() != DiskError::kNone) return 9;  // nothing is left to write
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(TestDir::Read("radio.810"), std::string("rrrrrrrrra\0b", 12));
+}
+
+}  // namespace
+}  // namespace orv::platform

@@ -1,0 +1,266 @@
+// The data file going wrong under a run of the built program: deleted or
+// replaced between the presence test and the open, refused by the system for
+// converters that write back what they did not change, a disk that fills up or
+// breaks in the middle of a file, and a flush to the medium that fails. Every
+// failure is reported as such, with what was written before it and nothing after.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "bench/bench_files.h"
+#include "fuzz/model_file.h"
+#include "tests/fault_support.h"
+
+namespace orv::testing {
+namespace {
+
+using dat::DatVariant;
+
+struct Kind {
+  std::string what;
+  std::string name;
+  Bytes bytes;
+  std::string input;    // standard input
+  std::string heading;  // printed before the open ("" for DAT files)
+};
+
+std::vector<Kind> Kinds() {
+  return {
+      {"TK-930", "RADIO.B80", bench::Kpg5dFile(false, false), "", "Processing data file for TK-930..\n"},
+      {"TK-431", "RADIO.900", bench::Tk431Typical(), "", "Processing data file for TK-431..\n"},
+      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", ""},
+  };
+}
+
+// When the file goes away: after the presence test has found it (the stat of
+// the presence test has returned), or at the very open.
+enum class Moment { kAfterPresenceTest, kAtTheOpen };
+
+// Acts once, at the moment, on the data file's name.
+SyscallHook ActAt(Moment moment, const std::string& name, const std::function<void()>& act,
+                  bool& acted) {
+  auto followed_stat = std::make_shared<bool>(false);
+  return [=, &acted](const TraceStep& step) {
+    if (acted || !step.entry) return 0;
+    const bool stat = step.number == SYS_newfstatat;
+    const bool open = step.number == SYS_openat;
+    if (!stat && !open) return 0;
+    if (BaseName(TracedString(step.pid, step.args[1])) != name) return 0;
+    if (moment == Moment::kAfterPresenceTest) {
+      // The presence test ends with a stat that follows links; the next look
+      // at the name is the open's own.
+      if (stat && step.args[3] == 0) {
+        *followed_stat = true;
+      } else if (*followed_stat) {
+        act();
+        acted = true;
+      }
+    } else if (open && (step.args[2] & O_ACCMODE) == O_RDWR) {
+      act();
+      acted = true;
+    }
+    return 0;
+  };
+}
+
+TEST(FaultDataFile, FileDeletedBeforeTheOpenIsAnAccessErrorAndNoFileIsMade) {
+  for (const Kind& kind : Kinds()) {
+    for (Moment moment : {Moment::kAfterPresenceTest, Moment::kAtTheOpen}) {
+      SCOPED_TRACE(kind.what + (moment == Moment::kAtTheOpen ? " at the open" : " after the presence test"));
+      ScratchDir dir;
+      dir.Write(kind.name, kind.bytes);
+      bool acted = false;
+      auto run = RunTraced(dir, {kind.name}, kind.input,
+                           ActAt(moment, kind.name, [&] { unlink(dir.PathOf(kind.name).c_str()); }, acted));
+      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      ASSERT_TRUE(acted) << "the run never reached the open";
+      EXPECT_EQ(AfterBanner(run->out),
+                kind.heading + FailureReport("Path/File access error", "0002:0010"));
+      EXPECT_EQ(run->exit_code, 255);
+      EXPECT_TRUE(dir.Names().empty()) << "a file was made that the run was not asked to touch";
+    }
+  }
+}
+
+TEST(FaultDataFile, FileReplacedBeforeTheOpenIsTheOneConverted) {
+  const Bytes old_file = bench::Kpg5dFile(false, false);
+  Bytes new_file = bench::Kpg5dFile(false, true);
+  ScratchDir dir;
+  dir.Write("RADIO.B80", old_file);
+  dir.Write("NEW.B80", new_file);
+  ASSERT_EQ(link(dir.PathOf("RADIO.B80").c_str(), dir.PathOf("OLD.B80").c_str()), 0);
+  bool acted = false;
+  auto run = RunTraced(dir, {"RADIO.B80"}, "",
+                       ActAt(Moment::kAfterPresenceTest, "RADIO.B80", [&] {
+                         rename(dir.PathOf("NEW.B80").c_str(), dir.PathOf("RADIO.B80").c_str());
+                       }, acted));
+  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  ASSERT_TRUE(acted);
+  EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-930..\nProcess Complete\n");
+  EXPECT_EQ(dir.Read("RADIO.B80"), fuzz::ModelTk930(new_file, false).bytes);
+  EXPECT_EQ(dir.Read("OLD.B80"), old_file) << "the file that was replaced is not touched";
+}
+
+TEST(FaultDataFile, NameTakenByADirectoryOrAPipeBeforeTheOpenIsRefused) {
+  for (bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "directory" : "named pipe");
+    ScratchDir dir;
+    dir.Write("RADIO.B80", bench::Kpg5dFile(false, false));
+    bool acted = false;
+    auto run = RunTraced(dir, {"RADIO.B80"}, "",
+                         ActAt(Moment::kAfterPresenceTest, "RADIO.B80", [&] {
+                           const std::string path = dir.PathOf("RADIO.B80");
+                           unlink(path.c_str());
+                           directory ? mkdir(path.c_str(), 0755) : mkfifo(path.c_str(), 0644);
+                         }, acted));
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(AfterBanner(run->out),
+              "Processing data file for TK-930..\n" + FailureReport("Path/File access error", "0002:0010"));
+    EXPECT_EQ(run->exit_code, 255);
+    EXPECT_FALSE(run->timed_out);
+  }
+}
+
+// Converters that write back what they read unchanged are refused all the
+// same at their first write, and one whose refusal comes late leaves the file whole.
+TEST(FaultDataFile, RefusedFilesFailAtTheFirstWriteOfEveryConverter) {
+  struct Case {
+    std::string what;
+    std::string name;
+    Bytes bytes;
+    std::string input;
+    bool locked;  // held by another program, else read-only
+    std::string before_failure;
+    std::string failure;
+  } cases[] = {
+      {"TK-930, its first slot written back as read", "RADIO.B80", testing::Kpg5dFixture(600), "", false,
+       "Processing data file for TK-930..\n", "Path/File access error"},
+      {"TK-930HD held by another program", "RADIO.F80", bench::Kpg5dFile(true, false), "", true,
+       "Processing data file for TK-930HD..\n", "Permission denied"},
+      {"KPG49D batch, read-only", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", false,
+       "Proccessing data file for TK-x81 built using KPG49D..\n"
+       "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
+       "Path/File access error"},
+      {"KPG35D batch held by another program", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg35d),
+       "\n", true,
+       "Proccessing data file for TK-481 built using KPG35D..\n"
+       "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
+       "Permission denied"},
+      {"TK-940, read-only", "RADIO.810", bench::Kpg25dTypical(0x8000), "", false,
+       "Processing data file for TK-940..\n", "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write(c.name, c.bytes);
+    RunOptions options;
+    options.input = c.input;
+    int holder = -1;
+    if (c.locked) {
+      holder = open(dir.PathOf(c.name).c_str(), O_RDONLY);
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    } else {
+      chmod(dir.PathOf(c.name).c_str(), 0444);
+      OpenDirToAll(dir);
+      options.unprivileged = true;
+    }
+    ProgramRun run = RunProgram(dir, {c.name}, options);
+    if (holder >= 0) close(holder);
+    EXPECT_EQ(AfterBanner(run.out), c.before_failure + FailureReport(c.failure, "0002:0030"));
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_EQ(dir.Read(c.name), c.bytes);
+  }
+}
+
+// The converters that lengthen a file (TK-930 to the end of its grid, TK-940
+// by records past the end) stop with "Disk full" at the file-size limit,
+// their earlier slots and records written as the rules have them.
+TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
+  struct Case {
+    std::string what;
+    std::string name;
+    Bytes bytes;
+    std::int64_t limit;
+    std::function<fuzz::ModelOutcome(const Bytes&)> model;
+    std::string heading;
+  };
+  Bytes tk930 = bench::Kpg5dFile(false, true);
+  tk930.resize(300);  // ends in group 2; group 3 begins at 343
+  Bytes tk940 = testing::Kpg25dFixture(700);
+  testing::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
+  for (int k = 0; k < 2; ++k) testing::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
+  const Case cases[] = {
+      {"TK-930", "RADIO.B80", tk930, 300, [](const Bytes& b) { return fuzz::ModelTk930(b, false); },
+       "Processing data file for TK-930..\n"},
+      {"TK-940", "RADIO.810", tk940, 700, fuzz::ModelTk940, "Processing data file for TK-940..\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write(c.name, c.bytes);
+    RunOptions options;
+    options.file_size_limit = c.limit;
+    ProgramRun run = RunProgram(dir, {c.name}, options);
+    EXPECT_EQ(AfterBanner(run.out), c.heading + FailureReport("Disk full", "0002:0030"));
+    EXPECT_EQ(run.exit_code, 255);
+    Bytes expected = c.model(c.bytes).bytes;
+    ASSERT_GT(expected.size(), c.bytes.size());
+    expected.resize(static_cast<std::size_t>(c.limit));  // what fits below the limit is written
+    EXPECT_EQ(dir.Read(c.name), expected);
+  }
+}
+
+// A disk that fills up, or fails, in the middle of a file: the run stops at
+// the record that could not be written, every earlier one converted, none later.
+TEST(FaultDataFile, WriteFailingInTheMiddleOfTheFileStopsAtThatRecord) {
+  const Bytes input = bench::Kpg25dWorst(bench::Tk941WindowCode);
+  const Bytes converted = fuzz::ModelTk941(input).bytes;
+  const std::vector<Entry> entries = Kpg25dEntries(input);
+  struct Case {
+    int error;
+    std::string failure;
+  } cases[] = {{ENOSPC, "Disk full"}, {EDQUOT, "Disk full"}, {EIO, "Device I/O error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure + " " + std::to_string(c.error));
+    ScratchDir dir;
+    dir.Write("RADIO.910", input);
+    DataFileCalls calls("RADIO.910");
+    auto run = RunTraced(dir, {"RADIO.910"}, "", [&](const TraceStep& step) {
+      if (calls.Note(step) && calls.writes.size() == 100) return c.error;
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-941..\n" + FailureReport(c.failure, "0002:0030"));
+    EXPECT_EQ(run->exit_code, 255);
+    EXPECT_EQ(calls.writes.size(), 100u) << "nothing is written after the failure";
+    EXPECT_EQ(ConvertedEntries(input, dir.Read("RADIO.910"), converted, entries), 99);
+  }
+}
+
+TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
+  const Bytes input = bench::Tk431Typical();
+  ScratchDir dir;
+  dir.Write("RADIO.900", input);
+  bool failed = false;
+  auto run = RunTraced(dir, {"RADIO.900"}, "", [&](const TraceStep& step) {
+    if (step.entry && (step.number == SYS_fsync || step.number == SYS_fdatasync)) {
+      failed = true;
+      return EIO;
+    }
+    return 0;
+  });
+  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-431..\n" + FailureReport("Device I/O error", "0002:0040"));
+  EXPECT_EQ(run->exit_code, 255);
+  EXPECT_EQ(dir.Read("RADIO.900"), fuzz::ModelTk431(input).bytes) << "the entries were written before";
+}
+
+}  // namespace
+}  // namespace orv::testing
