@@ -160,6 +160,14 @@ std::string CpuName() {
   return "unknown";
 }
 
+// The load when the run began: other work on the machine shows in the times.
+std::string LoadAverage() {
+  std::ifstream load("/proc/loadavg");
+  std::string one, five, fifteen;
+  load >> one >> five >> fifteen;
+  return one.empty() ? "unknown" : one + " " + five + " " + fifteen;
+}
+
 std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -176,6 +184,7 @@ int main(int argc, char** argv) {
   const std::string binary = std::filesystem::absolute(argv[1]).string();
   const std::string results = argc > 2 ? argv[2] : "";
   const int runs = argc > 3 ? std::max(30, std::atoi(argv[3])) : 31;
+  const std::string load_at_start = LoadAverage();
 
   std::string dir = (std::filesystem::temp_directory_path() / "orvantik-bench-XXXXXX").string();
   if (const char* work = std::getenv("ORVANTIK_BENCH_DIR")) {
@@ -246,7 +255,8 @@ int main(int argc, char** argv) {
          << "Last run: " << date << ", " << runs << " runs per row.\n\n"
          << "Machine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs, "
          << machine.sysname << " " << machine.release << " " << machine.machine
-         << "; data files on " << FileSystemName(dir) << ".\n\n"
+         << "; data files on " << FileSystemName(dir) << "; load average at the start "
+         << load_at_start << ".\n\n"
          << "Each row: the median wall time of a whole run (start to exit, the flush of the file "
             "to the medium included) on a fresh copy of the file, divided by the median of "
             "`orvantik --version` started in the same loop; the largest resident set of any run; "
