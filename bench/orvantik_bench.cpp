@@ -206,6 +206,11 @@ int main(int argc, char** argv) {
   long version_reads = 0, version_writes = 0, version_rss = 0;
   std::vector<double> all_version;
   bool all_met = true;
+  // Per converter: the typical row's median and write calls, to price one write.
+  std::string previous_converter;
+  double previous_median = 0;
+  long previous_writes = 0;
+  std::ostringstream write_cost;
   for (const Case& c : Cases()) {
     const std::string path = dir + "/" + c.file_name;
     std::vector<double> batch, version;
@@ -235,12 +240,23 @@ int main(int argc, char** argv) {
           << Fixed(Median(batch), 0) << " | " << Fixed(Median(version), 0) << " | "
           << Fixed(ratio, 2) << (met ? "" : " (missed)") << " | " << Fixed(c.target, 1) << " | "
           << max_rss << " | " << last.read_calls << " | " << last.write_calls << " |\n";
+    if (c.converter == previous_converter && last.write_calls - previous_writes >= 100) {
+      write_cost << (write_cost.tellp() > 0 ? ", " : "") << c.converter << " "
+                 << Fixed((Median(batch) - previous_median) / (last.write_calls - previous_writes), 2);
+    }
+    previous_converter = c.converter;
+    previous_median = Median(batch);
+    previous_writes = last.write_calls;
     std::cerr << "." << std::flush;
   }
   std::cerr << "\n";
   table << "\n" << (all_met ? "Every target met." : "Not every target met: see the rows marked (missed).")
         << " Targets: typical files within 1.5 times the --version floor, the largest layouts "
            "within 5 times; resident memory under 4 MiB.\n";
+  table << "\nTime a further write call costs (the largest layout's median less the typical "
+           "one's, over the difference in write calls), in us: "
+        << write_cost.str() << ". Each entry that changes is one write, made when the entry is "
+           "done (nothing is held back past it), so the largest layouts cost that many writes.\n";
   table << "\n`orvantik --version` alone: median " << Fixed(Median(all_version), 0)
         << " us over all loops, max RSS " << version_rss << " KiB, " << version_reads
         << " read and " << version_writes << " write calls.\n";
