@@ -163,6 +163,7 @@ DiskError DiskFile::Stage(std::int64_t offset, std::uint8_t value) {
     if (error == DiskError::kNone && offset >= size_) size_ = offset + 1;
     return error;
   }
+  write_asked_ = true;
   const std::size_t at = static_cast<std::size_t>(offset);
   if (offset < disk_size_ && at < head_.size() && head_[at] == value) return DiskError::kNone;
   if (at >= head_.size()) head_.resize(at + 1, 0);
@@ -198,6 +199,13 @@ void DiskFile::NoteWritten(std::int64_t first, std::int64_t reached) {
 DiskError DiskFile::Close() {
   if (fd_ < 0) return DiskError::kNone;
   DiskError result = Flush();
+  if (write_asked_ && !written_) {
+    // Every byte written back held its old value: the file is still modified as
+    // far as its time goes, as when the bytes themselves are written (the
+    // newest data file is the one offered next time).
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    futimens(fd_, times);
+  }
   if (written_) {
     int rc;
     do {

@@ -56,6 +56,8 @@ class DiskFile {
   bool writable_ = false;
   bool locked_by_other_ = false;
   bool written_ = false;
+  // A write was asked for, though it may have held what the file already had.
+  bool write_asked_ = false;
   std::int64_t size_ = 0;       // as lengthened by staged bytes too
   std::int64_t disk_size_ = 0;  // as the file on the disk is long
   std::vector<std::uint8_t> head_;  // the first bytes, as read at the open and staged since

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,31 @@ TEST(DiskFileStaging, StagedBytesAreReadAtOnceAndReachTheFileAtFlush) {
   EXPECT_EQ(file->Flush(), DiskError::kNone);
   EXPECT_EQ(file->Close(), DiskError::kNone);
   EXPECT_EQ(TestDir::Read("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
+}
+
+TEST(DiskFileStaging, WritingBackTheSameBytesStillMarksTheFileModified) {
+  TestDir dir;
+  TestDir::Write("same.b80", "0123");
+  TestDir::Write("untouched.b80", "0123");
+  const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const char* name : {"same.b80", "untouched.b80"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, name, old_times, 0), 0);
+  }
+  std::unique_ptr<DiskFile> same = OpenOrFail("same.b80");
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->Stage(1, '1'), DiskError::kNone);
+  EXPECT_EQ(same->Flush(), DiskError::kNone);
+  EXPECT_EQ(same->Close(), DiskError::kNone);
+  std::unique_ptr<DiskFile> untouched = OpenOrFail("untouched.b80");
+  ASSERT_NE(untouched, nullptr);
+  EXPECT_EQ(untouched->Close(), DiskError::kNone);
+
+  struct stat st;
+  ASSERT_EQ(stat("same.b80", &st), 0);
+  EXPECT_GT(st.st_mtime, 1000000000) << "a run that wrote is the newest file";
+  ASSERT_EQ(stat("untouched.b80", &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000) << "a run that only read leaves the time alone";
+  EXPECT_EQ(TestDir::Read("same.b80"), "0123");
 }
 
 TEST(DiskFileStaging, CloseWritesWhatIsStillStaged) {
