@@ -1,4 +1,5 @@
 #include "platform/signals.h"
+#include "platform/stop_signal_set.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@ extern "C" void HoldStopSignal(int signal_number) {
   if (signal_number != SIGINT || g_held_signal == 0) g_held_signal = signal_number;
 }
 
-sigset_t StopSignals() {
+}  // namespace
+
+sigset_t StopSignalSet() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -27,12 +30,10 @@ sigset_t StopSignals() {
   return set;
 }
 
-}  // namespace
-
 void InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = HoldStopSignal;
-  action.sa_mask = StopSignals();
+  action.sa_mask = StopSignalSet();
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 
@@ -44,7 +45,7 @@ void InstallStopSignals() {
 
 StopRequest TakeStopRequest() {
   if (g_held_signal == 0) return StopRequest::kNone;  // the common case: no system call
-  sigset_t stops = StopSignals();
+  sigset_t stops = StopSignalSet();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &stops, &before);
   int held = g_held_signal;

@@ -11,18 +11,10 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/stop_signal_set.h"
 
 namespace orv::platform {
 namespace {
-
-sigset_t StopSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
 
 class StandardConsole : public ConsoleIo {
  public:
