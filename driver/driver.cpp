@@ -131,9 +131,7 @@ void RunSteps(std::string_view command_line) {
   if (platform::IsBadFileName(data_file_name)) Fail(kBadFileName, place::kDriverPresenceTest);
   if (!platform::OrdinaryFileExists(data_file_name)) model_code = kModelFileMissing;
 
-  if (ModelRoutine routine = kDispatch[static_cast<std::size_t>(model_code)]) {
-    routine(data_file_name);
-  }
+  RunModelRoutine(model_code, data_file_name);
 }
 
 }  // namespace
@@ -152,6 +150,13 @@ int ModelCodeForName(std::string_view data_file_name) {
     if (row.extension == extension) return row.model_code;
   }
   return 0;
+}
+
+void RunModelRoutine(int model_code, const std::string& data_file_name) {
+  if (model_code < 0 || model_code >= static_cast<int>(kDispatch.size())) return;
+  if (ModelRoutine routine = kDispatch[static_cast<std::size_t>(model_code)]) {
+    routine(data_file_name);
+  }
 }
 
 int RunDriver(std::string_view command_line) {

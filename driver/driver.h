@@ -14,6 +14,10 @@ std::string DataFileNameFromCommandLine(std::string_view command_line);
 // extension is not known). It does not look at the disk.
 int ModelCodeForName(std::string_view data_file_name);
 
+// Runs what the dispatch table holds for a model number: a converter, a
+// notice, or nothing (0 and unknown numbers).
+void RunModelRoutine(int model_code, const std::string& data_file_name);
+
 // One whole run on the console and data-file seams in use; returns the exit
 // code (0 after a normal run or a break, 255 after a failure report).
 int RunDriver(std::string_view command_line);

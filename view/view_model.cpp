@@ -2,10 +2,6 @@
 
 #include <cstdio>
 
-#include "convert800/tk940.h"
-#include "convert900/tk431.h"
-#include "convert900/tk941.h"
-#include "dat/dat_routine.h"
 #include "driver/driver.h"
 
 namespace orv::view {
@@ -66,16 +62,8 @@ Recognition RecogniseModel(std::string_view name, const Bytes& bytes) {
 }
 
 void RunModelConverter(const ViewModel& model, const std::string& name) {
-  // The driver's dispatch, for the models the viewer shows.
-  switch (model.model_code) {
-    case 1: ConvertTk431(name); return;
-    case 2: ConvertTk941(name); return;
-    case 5: dat::DatRoutine(name); return;
-    case 7:
-    case 8: ConvertTk930(name, model.grid); return;
-    case 9: ConvertTk940(name); return;
-    default: return;
-  }
+  // The very routine orvantik runs for the model.
+  RunModelRoutine(model.model_code, name);
 }
 
 }  // namespace orv::view
