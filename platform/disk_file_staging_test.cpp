@@ -13,27 +13,16 @@
 #include <functional>
 
 #include "platform/disk_file.h"
+#include "platform/child_process_for_test.h"
+#include "platform/disk_file_for_test.h"
 #include "platform/test_dir.h"
 
 namespace orv::platform {
 namespace {
 
+using testing::OpenOrFail;
+using testing::RunInChild;
 using testing::TestDir;
-
-std::unique_ptr<DiskFile> OpenOrFail(const std::string& name) {
-  DiskError error = DiskError::kDeviceIo;
-  std::unique_ptr<DiskFile> file = DiskFile::Open(name, error);
-  EXPECT_NE(file, nullptr) << name;
-  return file;
-}
-
-int InChild(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(DiskFileStaging, StagedBytesAreReadAtOnceAndReachTheFileAtFlush) {
   TestDir dir;
@@ -104,7 +93,7 @@ TEST(DiskFileStaging, RefusalsComeAtTheStageEvenForAByteThatDoesNotChange) {
 TEST(DiskFileStaging, FlushPastTheSizeLimitWritesWhatFitsAndReportsMediumFull) {
   TestDir dir;
   TestDir::Write("radio.810", std::string(10, 'r'));
-  int result = InChild([] {
+  int result = RunInChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {12, 12};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
@@ -117,7 +106,7 @@ TEST(DiskFileStaging, FlushPastTheSizeLimitWritesWhatFitsAndReportsMediumFull) {
     if (file->Flush() != DiskError::kMediumFull) return 8;
     if (file->Close() != DiskError::kNone) return 9;  // nothing is left to write
     return 0;
-  });
+  }).code;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(TestDir::Read("radio.810"), std::string("rrrrrrrrra\0b", 12));
 }

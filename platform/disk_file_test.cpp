@@ -12,29 +12,16 @@
 
 #include <functional>
 
+#include "platform/child_process_for_test.h"
+#include "platform/disk_file_for_test.h"
 #include "platform/test_dir.h"
 
 namespace orv::platform {
 namespace {
 
+using testing::OpenOrFail;
+using testing::RunInChild;
 using testing::TestDir;
-
-std::unique_ptr<DiskFile> OpenOrFail(const std::string& name) {
-  DiskError error = DiskError::kDeviceIo;
-  std::unique_ptr<DiskFile> file = DiskFile::Open(name, error);
-  EXPECT_NE(file, nullptr) << name;
-  EXPECT_EQ(error, DiskError::kNone) << name;
-  return file;
-}
-
-// Runs body in a child process and gives its exit code (-1 when it died).
-int InChild(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(DiskFile, ReadsPastTheEndAsZeroAndWritesPastItWithAZeroGap) {
   TestDir dir;
@@ -114,7 +101,7 @@ TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
   TestDir::Write("locked.900", "ABC");
   chmod("locked.900", 0444);
   // Root may write any file: the check runs as an ordinary user.
-  int result = InChild([] {
+  int result = RunInChild([] {
     if (geteuid() == 0 && setuid(65534) != 0) return 3;
     DiskError error = DiskError::kDeviceIo;
     std::unique_ptr<DiskFile> file = DiskFile::Open("locked.900", error);
@@ -123,7 +110,7 @@ TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
     if (file->Write(1, 'x') != DiskError::kNotWritable) return 6;
     if (file->Close() != DiskError::kNone) return 7;
     return 0;
-  });
+  }).code;
   if (result == 3) GTEST_SKIP() << "cannot become an ordinary user here";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(TestDir::Read("locked.900"), "ABC");
@@ -152,7 +139,7 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
 TEST(DiskFile, WritePastTheFileSizeLimitIsMediumFull) {
   TestDir dir;
   TestDir::Write("radio.900", std::string(100, 'r'));
-  int result = InChild([] {
+  int result = RunInChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {1000, 1000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
@@ -163,7 +150,7 @@ TEST(DiskFile, WritePastTheFileSizeLimitIsMediumFull) {
     if (file->Write(1000, 1) != DiskError::kMediumFull) return 6;
     if (file->Close() != DiskError::kNone) return 7;
     return 0;
-  });
+  }).code;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(TestDir::Read("radio.900").size(), 1000u);
 }
