@@ -14,34 +14,14 @@
 #include "driver/data_file.h"
 #include "driver/failure.h"
 #include "driver/memory_store.h"
+#include "driver/recording_store_for_test.h"
 
 namespace orv::testing_support {
 
-struct ConverterRun {
+struct ConverterRun : ByteLog {
   std::string screen;
   std::optional<Failure> failure;
-  std::vector<std::int64_t> reads;                          // 1-based positions
-  std::vector<std::pair<std::int64_t, int>> writes;         // position, value
   std::string opened_name;
-};
-
-class RecordingStore : public ByteStore {
- public:
-  RecordingStore(MemoryFile& file, ConverterRun& run) : inner_(OpenMemoryStore(file)), run_(run) {}
-  int Read(std::int64_t offset) override {
-    run_.reads.push_back(offset + 1);
-    return inner_->Read(offset);
-  }
-  void Write(std::int64_t offset, std::uint8_t value) override {
-    inner_->Write(offset, value);
-    run_.writes.emplace_back(offset + 1, value);
-  }
-  std::int64_t Size() const override { return inner_->Size(); }
-  void Close() override { inner_->Close(); }
-
- private:
-  std::unique_ptr<ByteStore> inner_;
-  ConverterRun& run_;
 };
 
 // Calls convert("RADIO.DAT") on the memory file; a failure is caught and kept.

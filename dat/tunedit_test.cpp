@@ -14,6 +14,7 @@
 #include "driver/console.h"
 #include "driver/data_file.h"
 #include "driver/memory_store.h"
+#include "driver/recording_store_for_test.h"
 
 namespace orv::dat {
 namespace {
@@ -397,31 +398,15 @@ TEST(Tunedit, Kpg49dCodeByteRuleFollowsTheEditedFieldOnly) {
   EXPECT_EQ(rx.bytes, WithField(other, base, 1, kRx, {0x00, 0x00, 0x25, 0x90}));
 }
 
-// Keeps the position of every byte written, in order.
-class WriteLog : public ByteStore {
- public:
-  WriteLog(MemoryFile& file, std::vector<std::int64_t>& log)
-      : store_(OpenMemoryStore(file)), log_(log) {}
-  int Read(std::int64_t offset) override { return store_->Read(offset); }
-  void Write(std::int64_t offset, std::uint8_t value) override {
-    log_.push_back(offset + 1);
-    store_->Write(offset, value);
-  }
-  std::int64_t Size() const override { return store_->Size(); }
-  void Close() override { store_->Close(); }
-
- private:
-  std::unique_ptr<ByteStore> store_;
-  std::vector<std::int64_t>& log_;
-};
-
 TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   const DatVariant v = GetParam();
   DatFileBuilder b = OneSystemFile(v);
   const std::int64_t base = b.Base(1);
   MemoryFile file{b.Bytes()};
-  std::vector<std::int64_t> log;
-  UseByteStoreOpener([&](const std::string&) { return std::make_unique<WriteLog>(file, log); });
+  testing_support::ByteLog bytes_log;
+  UseByteStoreOpener([&](const std::string&) {
+    return std::make_unique<testing_support::RecordingStore>(file, bytes_log);
+  });
   CaptureConsole con{{"1", "5", "T", "910", "Q", "0"}};
   UseConsole(con);
   OpenRadioDataFile("RADIO.DAT");
@@ -429,6 +414,8 @@ TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   Tunedit(v, handled);
   CloseRadioDataFile();
   UseByteStoreOpener({});
+  std::vector<std::int64_t> log;
+  for (const auto& [position, value] : bytes_log.writes) log.push_back(position);
   std::vector<std::int64_t> expected;
   for (int k = 1; k <= 4; ++k) expected.push_back(FieldBytePosition(base, 1, kTx, k));
   if (v == DatVariant::kKpg49d) expected.push_back(CodeBytePosition(base, 1, kTx));

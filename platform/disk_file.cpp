@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/names.h"
+#include "platform/read_head.h"
 
 namespace orv::platform {
 namespace {
@@ -110,20 +111,11 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
   file->disk_size_ = st.st_size;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) file->locked_by_other_ = true;
 
-  std::int64_t wanted = st.st_size < kHeadSize ? st.st_size : kHeadSize;
-  file->head_.resize(static_cast<std::size_t>(wanted));
-  std::int64_t got = 0;
-  while (got < wanted) {
-    ssize_t n = pread(fd, file->head_.data() + got, static_cast<std::size_t>(wanted - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = DiskError::kDeviceIo;
-      return nullptr;  // the destructor closes the file
-    }
-    if (n == 0) break;
-    got += n;
+  const std::int64_t wanted = st.st_size < kHeadSize ? st.st_size : kHeadSize;
+  if (ReadHead(fd, wanted, file->head_) != 0) {
+    error = DiskError::kDeviceIo;
+    return nullptr;  // the destructor closes the file
   }
-  file->head_.resize(static_cast<std::size_t>(got));
   return file;
 }
 

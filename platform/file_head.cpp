@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/names.h"
+#include "platform/read_head.h"
 
 namespace orv::platform {
 namespace {
@@ -46,21 +47,9 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
   FileHead head;
   head.size = st.st_size;
   const std::int64_t wanted = st.st_size < max_bytes ? st.st_size : max_bytes;
-  head.bytes.resize(static_cast<std::size_t>(wanted));
-  std::int64_t got = 0;
-  while (got < wanted) {
-    ssize_t n = pread(fd, head.bytes.data() + got, static_cast<std::size_t>(wanted - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      return Refused(HeadError::kIo, error);
-    }
-    if (n == 0) break;  // the file shrank while being read
-    got += n;
-  }
+  const int error = ReadHead(fd, wanted, head.bytes);
   close(fd);
-  head.bytes.resize(static_cast<std::size_t>(got));
+  if (error != 0) return Refused(HeadError::kIo, error);
   return head;
 }
 

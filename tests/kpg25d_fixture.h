@@ -3,6 +3,7 @@
 // bytes 1 and 2 hold the code word and byte 9 the flag byte.
 #pragma once
 
+#include "convert900/kpg25d_test_file.h"
 #include "tests/program_runner.h"
 
 namespace orv::testing {
@@ -17,17 +18,13 @@ inline Bytes Kpg25dFixture(std::size_t size) {
 }
 
 inline void SetKpg25dList(Bytes& bytes, int list, int pointer, int length) {
-  bytes[8 + 2 * list] = static_cast<std::uint8_t>(pointer & 0xFF);
-  bytes[9 + 2 * list] = static_cast<std::uint8_t>(pointer >> 8);
-  bytes[73 + list] = static_cast<std::uint8_t>(length);
+  testing_support::SetList(bytes, list, pointer, length);
 }
 
 // Sets a record's code word and flag byte; position is the record's first,
 // 1-based (pointer 0x6850 puts record 0 at 616).
 inline void SetKpg25dRecord(Bytes& bytes, std::size_t position, int code, int flag) {
-  bytes[position - 1] = static_cast<std::uint8_t>(code & 0xFF);
-  bytes[position] = static_cast<std::uint8_t>(code >> 8);
-  bytes[position + 7] = static_cast<std::uint8_t>(flag);
+  testing_support::SetRecord(bytes, static_cast<std::int64_t>(position), code, flag);
 }
 
 }  // namespace orv::testing

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "convert900/converter_test_run.h"
+#include "convert900/kpg25d_test_file.h"
 #include "dat/dat_fixture.h"
 
 namespace orv::view::testing_files {
 
 using Bytes = std::vector<std::uint8_t>;
 
+using testing_support::PutCode;
+using testing_support::SetList;
+using testing_support::SetRecord;
+
 struct ModelFile {
   std::string name;  // the extension chooses the model
   Bytes bytes;
 };
-
-inline void PutCode(Bytes& bytes, std::size_t position, int code) {
-  if (bytes.size() < position + 1) bytes.resize(position + 1, 0);
-  bytes[position - 1] = static_cast<std::uint8_t>(code & 0xFF);
-  bytes[position] = static_cast<std::uint8_t>(code >> 8);
-}
 
 inline Bytes Filler(std::size_t size) {
   Bytes bytes(size);
@@ -51,17 +51,6 @@ inline Bytes Kpg25dFile(std::size_t size) {
   for (std::size_t p = 9; p <= 72; ++p) bytes[p - 1] = 0xFF;
   for (std::size_t p = 74; p <= 105; ++p) bytes[p - 1] = 0;
   return bytes;
-}
-
-inline void SetList(Bytes& bytes, int list, int pointer, int length) {
-  bytes[8 + 2 * list] = static_cast<std::uint8_t>(pointer & 0xFF);
-  bytes[9 + 2 * list] = static_cast<std::uint8_t>(pointer >> 8);
-  bytes[73 + list] = static_cast<std::uint8_t>(length);
-}
-
-inline void SetRecord(Bytes& bytes, std::size_t position, int code, int flag) {
-  PutCode(bytes, position, code);
-  bytes[position + 7] = static_cast<std::uint8_t>(flag);
 }
 
 // List 0 at 616 with three records, list 1 absent with one 0xFF byte, list 2 empty.
