@@ -1,8 +1,8 @@
 #include "convert800/tk930.h"
 
 #include "convert800/kpg5d_grid.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "convert900/code_lowering.h"
 
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
 namespace orv {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/capture_console.h"
-#include "driver/data_file.h"
-#include "driver/failure.h"
-#include "driver/memory_store.h"
-#include "driver/recording_store_for_test.h"
+#include "runtime/capture_console.h"
+#include "runtime/data_file.h"
+#include "runtime/failure.h"
+#include "runtime/memory_store.h"
+#include "runtime/recording_store_for_test.h"
 
 namespace orv::testing_support {
 

@@ -1,6 +1,6 @@
 #include "convert900/kpg16d_layout.h"
 
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
 namespace orv {
 

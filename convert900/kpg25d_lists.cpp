@@ -1,7 +1,7 @@
 #include "convert900/kpg25d_lists.h"
 
-#include "driver/data_file.h"
-#include "driver/failure.h"
+#include "runtime/data_file.h"
+#include "runtime/failure.h"
 
 namespace orv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "convert900/code_lowering.h"
 #include "convert900/kpg25d_lists.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
 
 namespace orv {
 

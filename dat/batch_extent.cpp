@@ -1,6 +1,6 @@
 #include "dat/batch_extent.h"
 
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/failure.h"
+#include "runtime/failure.h"
 
 namespace orv::dat {
 

@@ -7,8 +7,8 @@
 #include "dat/kpg35d_batch.h"
 #include "dat/kpg49d_batch.h"
 #include "dat/tunedit.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "dat/dat_routine.h"
-#include "driver/capture_console.h"
-#include "driver/change_count.h"
-#include "driver/data_file.h"
-#include "driver/failure.h"
-#include "driver/memory_store.h"
+#include "runtime/capture_console.h"
+#include "runtime/change_count.h"
+#include "runtime/data_file.h"
+#include "runtime/failure.h"
+#include "runtime/memory_store.h"
 
 namespace orv::dat::fixture {
 

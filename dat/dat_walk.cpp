@@ -1,7 +1,7 @@
 #include "dat/dat_walk.h"
 
 #include "dat/batch_extent.h"
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {

@@ -6,9 +6,9 @@
 #include "dat/dat_layout.h"
 #include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
-#include "driver/change_count.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "runtime/change_count.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "dat/tunedit_frequency.h"
 #include "dat/tunedit_settings.h"
-#include "driver/change_count.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
+#include "runtime/change_count.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {

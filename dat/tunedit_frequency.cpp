@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/console.h"
+#include "runtime/console_reply.h"
 
 namespace orv::dat {
 namespace {

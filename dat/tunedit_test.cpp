@@ -9,12 +9,12 @@
 #include "dat/dat_fixture.h"
 #include "dat/dat_routine.h"
 #include "dat/tunedit_frequency.h"
-#include "driver/capture_console.h"
-#include "driver/change_count.h"
-#include "driver/console.h"
-#include "driver/data_file.h"
-#include "driver/memory_store.h"
-#include "driver/recording_store_for_test.h"
+#include "runtime/capture_console.h"
+#include "runtime/change_count.h"
+#include "runtime/console.h"
+#include "runtime/data_file.h"
+#include "runtime/memory_store.h"
+#include "runtime/recording_store_for_test.h"
 
 namespace orv::dat {
 namespace {

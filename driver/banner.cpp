@@ -1,6 +1,6 @@
 #include "driver/banner.h"
 
-#include "driver/console.h"
+#include "runtime/console.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
+#include "runtime/console.h"
 #include "driver/driver.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"

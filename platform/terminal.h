@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "driver/console.h"
+#include "platform/console_io.h"
 
 namespace orv::platform {
 

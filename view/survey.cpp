@@ -8,9 +8,9 @@
 #include "convert900/kpg25d_lists.h"
 #include "dat/batch_extent.h"
 #include "dat/dat_walk.h"
-#include "driver/data_file.h"
-#include "driver/failure.h"
-#include "driver/memory_store.h"
+#include "runtime/data_file.h"
+#include "runtime/failure.h"
+#include "runtime/memory_store.h"
 
 namespace orv::view {
 namespace {

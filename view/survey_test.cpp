@@ -5,7 +5,7 @@
 #include <set>
 
 #include "convert900/converter_test_run.h"
-#include "driver/change_count.h"
+#include "runtime/change_count.h"
 #include "view/view_test_files.h"
 
 namespace orv::view {

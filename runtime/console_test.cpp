@@ -1,10 +1,11 @@
-#include "driver/console.h"
+#include "runtime/console.h"
+#include "runtime/number_text.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "driver/capture_console.h"
+#include "runtime/capture_console.h"
 
 namespace orv {
 namespace {

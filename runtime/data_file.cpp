@@ -1,7 +1,7 @@
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
-#include "driver/console.h"
-#include "driver/failure.h"
+#include "runtime/console.h"
+#include "runtime/failure.h"
 #include "platform/disk_file.h"
 #include "platform/signals.h"
 

@@ -1,11 +1,12 @@
 // The 80-column console: a cursor-column model over one ConsoleIo, the
 // questions and their "Redo from start", and the failure report.
-#include "driver/console.h"
+#include "runtime/console.h"
+#include "runtime/number_text.h"
 
 #include <cstdio>
 #include <string>
 
-#include "driver/console_reply.h"
+#include "runtime/console_reply.h"
 
 namespace orv {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/data_file.h"
-#include "driver/memory_store.h"
+#include "runtime/data_file.h"
+#include "runtime/memory_store.h"
 
 namespace orv::testing_support {
 

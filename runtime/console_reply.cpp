@@ -1,9 +1,9 @@
-#include "driver/console_reply.h"
+#include "runtime/console_reply.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/console.h"
+#include "runtime/console.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/data_file.h"
+#include "runtime/data_file.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "driver/failure.h"
+#include "runtime/failure.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "driver/change_count.h"
+#include "runtime/change_count.h"
 
 namespace orv {
 namespace {

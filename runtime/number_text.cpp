@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/console.h"
+#include "runtime/number_text.h"
 
 namespace orv {
 namespace {

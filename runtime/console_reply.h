@@ -25,4 +25,8 @@ struct NumberItem {
 // precision is an overflow.
 NumberItem ParseNumberItem(std::string_view item);
 
+// The longest leading part of a text that reads as a number, in double
+// precision; 0 when there is none.
+double ReadNumberFromText(std::string_view text);
+
 }  // namespace orv

@@ -1,6 +1,6 @@
-#include "driver/memory_store.h"
+#include "runtime/memory_store.h"
 
-#include "driver/failure.h"
+#include "runtime/failure.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/console_reply.h"
+#include "runtime/console_reply.h"
 
 #include <cmath>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/console.h"
+#include "runtime/console.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
+#include "runtime/console.h"
 
 namespace orv {
 
