@@ -11,6 +11,17 @@ namespace orv::platform {
 // The name without an "A:" drive prefix.
 std::string_view WithoutDrivePrefix(std::string_view name);
 
+// A name cut at "/" and "\": its drive prefix ("A:", or empty), whether the
+// rest begins with a separator, the directory components (empty ones
+// dropped) and the last component (empty after a trailing separator).
+struct SplitName {
+  std::string_view drive;
+  bool absolute = false;
+  std::vector<std::string_view> directories;
+  std::string_view last;
+};
+SplitName SplitPath(std::string_view name);
+
 // directory + "/" + entry; an empty directory is the current one.
 std::string JoinPath(const std::string& directory, std::string_view entry);
 

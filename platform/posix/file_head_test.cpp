@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/test_dir.h"
+#include "platform/posix/test_dir.h"
 
 namespace orv::platform {
 namespace {

@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "platform/disk_file.h"
-#include "platform/child_process_for_test.h"
+#include "platform/posix/child_process_for_test.h"
 #include "platform/disk_file_for_test.h"
-#include "platform/test_dir.h"
+#include "platform/posix/test_dir.h"
 
 namespace orv::platform {
 namespace {

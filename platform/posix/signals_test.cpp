@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/child_process_for_test.h"
+#include "platform/posix/child_process_for_test.h"
 
 namespace orv::platform {
 namespace {

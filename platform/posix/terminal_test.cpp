@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_process_for_test.h"
+#include "platform/posix/child_process_for_test.h"
 #include "platform/signals.h"
 
 namespace orv::platform {

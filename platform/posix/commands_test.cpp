@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "platform/test_dir.h"
+#include "platform/posix/test_dir.h"
 
 namespace orv::platform {
 namespace {
