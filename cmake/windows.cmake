@@ -4,6 +4,8 @@
 
 if(WIN32)
   set(ORVANTIK_PLATFORM_SIDE platform/windows)
+  # Windows 10 and later; only the wide-character calls are used by name.
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 else()
   set(ORVANTIK_PLATFORM_SIDE platform/posix)
 endif()
@@ -15,8 +17,6 @@ if(WIN32 AND ORVANTIK_TESTS AND NOT TARGET GTest::gtest_main)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${ORVANTIK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
 # Links the manifest (UTF-8 code page, Windows 10 and later) into each program.

@@ -1,12 +1,13 @@
 // orvantik: moves the channel frequencies of one radio data file into 902-928 MHz.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "runtime/console.h"
 #include "driver/driver.h"
+#include "platform/command_line.h"
 #include "platform/signals.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -20,26 +21,16 @@ constexpr std::string_view kUsage =
     "  --help, -h, /?   show this text\n"
     "  --version        show the version\n";
 
-// The whole text after the program name, as one line.
-std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line.push_back(' ');
-    line.append(argv[i]);
-  }
-  return line;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string command_line = CommandLine(argc, argv);
+  std::string command_line = orv::platform::CommandLineText(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    orv::platform::WriteStandardOutput(kUsage);
     return 0;
   }
   if (command_line == "--version") {
-    std::printf("orvantik %s\n", ORVANTIK_VERSION);
+    orv::platform::WriteStandardOutput("orvantik " ORVANTIK_VERSION "\n");
     return 0;
   }
   orv::platform::InstallStopSignals();

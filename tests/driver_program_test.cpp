@@ -178,7 +178,10 @@ TEST(DriverProgram, BadFileNamesEndTheRunWithTheReport) {
 TEST(DriverProgram, DrivePrefixIsAccepted) {
   ScratchDir dir;
   dir.WriteText("old.b90", "x");
-  EXPECT_NE(RunProgram(dir, {"c:old.b90"}).out.find("TK-931 is no longer"), std::string::npos);
+  // Linux ignores the drive; on Windows it is the drive of the current folder
+  // (wine puts this machine's "/" on Z:).
+  const std::string name = DrivesOtherPrograms() ? "z:old.b90" : "c:old.b90";
+  EXPECT_NE(RunProgram(dir, {name}).out.find("TK-931 is no longer"), std::string::npos);
 }
 
 TEST(DriverProgram, HelpAndVersionTouchNothing) {

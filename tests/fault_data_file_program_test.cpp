@@ -157,6 +157,9 @@ TEST(FaultDataFile, RefusedFilesFailAtTheFirstWriteOfEveryConverter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A lock of this system is not what holds a file for a Windows program:
+    // the Windows unit tests hold it the Windows way.
+    if (c.locked && DrivesOtherPrograms()) continue;
     ScratchDir dir;
     dir.Write(c.name, c.bytes);
     RunOptions options;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +65,10 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
   (void)dir, (void)args, (void)input, (void)hook, (void)timeout;
   return std::nullopt;
 #else
+  if (DrivesOtherPrograms()) {
+    // The tracer follows the system calls of the Linux program itself.
+    ADD_FAILURE() << "a traced run needs the Linux program; run this test with it";
+  }
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");
   {

@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -94,13 +96,38 @@ std::vector<std::string> ScratchDir::Names() const {
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 
+namespace {
+
+std::string FromEnvironment(const char* variable, const char* built) {
+  const char* named = std::getenv(variable);
+  return named != nullptr && *named != '\0' ? std::string(named) : std::string(built);
+}
+
+}  // namespace
+
+std::string ProgramUnderTest() { return FromEnvironment("ORVANTIK_TEST_PROGRAM", ORVANTIK_BINARY); }
+
+std::string ViewProgramUnderTest() {
+  return FromEnvironment("ORVANTIK_TEST_VIEW_PROGRAM", ORVANTIK_VIEW_BINARY);
+}
+
+bool DrivesOtherPrograms() {
+  return ProgramUnderTest() != ORVANTIK_BINARY || ViewProgramUnderTest() != ORVANTIK_VIEW_BINARY;
+}
+
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                       const RunOptions& options) {
-  return RunBinary(ORVANTIK_BINARY, dir, args, options);
+  return RunBinary(ProgramUnderTest(), dir, args, options);
 }
 
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options) {
+  const bool other_programs = DrivesOtherPrograms();
+  if (other_programs && options.file_size_limit) {
+    // A limit set here would not reach what the wrapper runs (wine writes
+    // through a server of its own): such a test belongs to the built programs.
+    ADD_FAILURE() << "RLIMIT_FSIZE cannot be set for " << binary;
+  }
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
     throw std::runtime_error("pipe failed");
@@ -120,12 +147,12 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
     if (chdir(dir.path().c_str()) != 0) _exit(120);
-    if (options.file_size_limit) {
+    if (options.file_size_limit && !other_programs) {
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (options.unprivileged && geteuid() == 0) {
+    if (options.unprivileged && !other_programs && geteuid() == 0) {
       if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(121);
     }
     execv(argv[0], argv.data());
@@ -190,6 +217,11 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
 }
 
 PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args) {
+  if (DrivesOtherPrograms()) {
+    // A terminal session runs the Linux program: wine's console output would
+    // need a translation of its own.
+    ADD_FAILURE() << "a pseudo-terminal session needs the Linux program";
+  }
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;

@@ -43,8 +43,10 @@ struct RunOptions {
   // Standard input: this text through a pipe; nullopt closes it (reads see end of input).
   std::optional<std::string> input = std::string();
   // Run as an unprivileged user (so file modes hold even when the tests run as root).
+  // Programs named by the environment run as the tests do: the caller takes
+  // care that file modes hold for it.
   bool unprivileged = false;
-  // RLIMIT_FSIZE for the run, in bytes.
+  // RLIMIT_FSIZE for the run, in bytes (only for the programs built beside the tests).
   std::optional<std::int64_t> file_size_limit;
   std::chrono::milliseconds timeout{10000};
 };
@@ -56,6 +58,15 @@ struct ProgramRun {
   int term_signal = 0;    // the signal that ended it, if any
   bool timed_out = false;
 };
+
+// The programs under test: the ones built beside the tests, or what the
+// environment names in ORVANTIK_TEST_PROGRAM and ORVANTIK_TEST_VIEW_PROGRAM
+// (scripts/run-windows-tests names wrappers that run the Windows programs
+// under wine).
+std::string ProgramUnderTest();
+std::string ViewProgramUnderTest();
+// True when the programs under test are not the ones built beside the tests.
+bool DrivesOtherPrograms();
 
 // Runs orvantik with these arguments in the directory.
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,

@@ -18,7 +18,7 @@ using view::testing_files::ModelFile;
 
 ProgramRun RunView(const ScratchDir& dir, const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
-  return RunBinary(ORVANTIK_VIEW_BINARY, dir, args, options);
+  return RunBinary(ViewProgramUnderTest(), dir, args, options);
 }
 
 struct Stamp {

@@ -1,17 +1,18 @@
 // orvantik-view: shows what a radio data file holds and what orvantik would
 // change in it, in MHz, without ever writing to the file.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/file_head.h"
+#include "platform/standard_output.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = orv::platform::CommandArguments(argc, argv);
   orv::view::CommandResult result = orv::view::RunViewCommand(args, orv::platform::ReadFileHead);
-  std::fwrite(result.out.data(), 1, result.out.size(), stdout);
-  std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-  if (std::fflush(stdout) != 0 && result.exit_code == 0) return 1;
+  const bool shown = orv::platform::WriteStandardOutput(result.out);
+  orv::platform::WriteStandardError(result.err);
+  if (!shown && result.exit_code == 0) return 1;
   return result.exit_code;
 }

@@ -6,36 +6,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
+#include "platform/dos_commands.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
 
 namespace orv::platform {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -53,30 +32,6 @@ void Erase(std::string_view name) {
   unlink(resolved->path.c_str());  // a link goes, not what it points to
 }
 
-struct ListedFile {
-  std::string name;
-  struct timespec modified;
-  long long size;
-};
-
-// One file line as the DOS "dir" shows it: name and extension in their
-// columns, the size, the date and the time, no digit groups.
-std::string FileLine(const ListedFile& file) {
-  std::string upper = Upper(file.name);
-  std::size_t point = upper.find('.');
-  std::string base = upper.substr(0, point);
-  std::string extension = point == std::string::npos ? "" : upper.substr(point + 1);
-  struct tm local {};
-  time_t seconds = file.modified.tv_sec;
-  localtime_r(&seconds, &local);
-  int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  char line[96];
-  std::snprintf(line, sizeof line, "%-8s %-3s%10lld %02d-%02d-%02d %2d:%02d%c\r\n", base.c_str(),
-                extension.c_str(), file.size, local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
-  return line;
-}
-
 std::string Listing(std::string_view pattern) {
   std::string directory;
   std::vector<std::string> names = MatchingOrdinaryFiles(pattern, directory);
@@ -84,30 +39,26 @@ std::string Listing(std::string_view pattern) {
   for (std::string& name : names) {
     struct stat st;
     if (stat(JoinPath(directory, name).c_str(), &st) != 0) continue;
-    files.push_back({std::move(name), st.st_mtim, static_cast<long long>(st.st_size)});
-  }
-  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-    if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec < b.modified.tv_sec;
-    if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec < b.modified.tv_nsec;
-    std::string upper_a = Upper(a.name), upper_b = Upper(b.name);
-    if (upper_a != upper_b) return upper_a < upper_b;
-    return a.name < b.name;
-  });
-  std::string text;
-  long long total = 0;
-  for (const ListedFile& file : files) {
-    text += FileLine(file);
-    total += file.size;
+    ListedFile file;
+    file.name = std::move(name);
+    file.order = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    struct tm local {};
+    time_t seconds = st.st_mtim.tv_sec;
+    localtime_r(&seconds, &local);
+    file.month = local.tm_mon + 1;
+    file.day = local.tm_mday;
+    file.year_in_century = local.tm_year % 100;
+    file.hour = local.tm_hour;
+    file.minute = local.tm_min;
+    file.size = static_cast<long long>(st.st_size);
+    files.push_back(std::move(file));
   }
   long long free_bytes = 0;
   struct statvfs fs;
   if (statvfs(directory.empty() ? "." : directory.c_str(), &fs) == 0) {
     free_bytes = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
   }
-  char summary[128];
-  std::snprintf(summary, sizeof summary, "%9zu file(s)%11lld bytes\r\n%23lld bytes free\r\n",
-                files.size(), total, free_bytes);
-  return text + summary;
+  return DirListingText(std::move(files), free_bytes);
 }
 
 void ListInto(std::string_view pattern, std::string_view listing_name) {
@@ -128,12 +79,11 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
 }  // namespace
 
 void RunCommandLine(std::string_view command_line) {
-  std::vector<std::string_view> words = Words(command_line);
-  if (words.size() == 2 && Upper(words[0]) == "ERASE") {
-    Erase(words[1]);
-  } else if (words.size() == 5 && Upper(words[0]) == "DIR" && Upper(words[2]) == "/OD" &&
-             words[3] == ">") {
-    ListInto(words[1], words[4]);
+  DosCommand command = ParseDosCommand(command_line);
+  if (command.kind == DosCommand::Kind::kErase) {
+    Erase(command.name);
+  } else if (command.kind == DosCommand::Kind::kDir) {
+    ListInto(command.name, command.listing);
   }
 }
 

@@ -1,0 +1,175 @@
+// Names on a Windows file system. The system already finds every component
+// ignoring case; what is the program's own is the rest of the DOS rules:
+// wildcards see only long names that fit 8.3 and are matched here (never by
+// the system, which also matches the 8.3 short names and hidden files), and
+// device names, hidden and system files are no data files.
+#include "platform/names.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/name_paths.h"
+#include "platform/windows/directory.h"
+#include "platform/windows/wide.h"
+
+namespace orv::platform {
+namespace {
+
+using windows::FoundEntry;
+using windows::IsOrdinaryKind;
+using windows::IsReservedDeviceName;
+using windows::ListDirectory;
+using windows::Wide;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+DWORD AttributesOf(const std::string& path) {
+  return GetFileAttributesW(Wide(path.empty() ? "." : path).c_str());
+}
+
+std::optional<std::string> ResolveDirectories(const SplitName& split) {
+  std::string path(split.drive);
+  if (split.absolute) path += '\\';
+  for (std::string_view component : split.directories) {
+    if (IsReservedDeviceName(component)) return std::nullopt;
+    std::string next = JoinPath(path, component);
+    const DWORD attributes = AttributesOf(next);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return std::nullopt;
+    }
+    path = std::move(next);
+  }
+  return path;
+}
+
+bool IsOrdinaryFile(const std::string& directory, std::string_view entry) {
+  if (entry.empty() || IsReservedDeviceName(entry)) return false;
+  const DWORD attributes = AttributesOf(JoinPath(directory, entry));
+  return attributes != INVALID_FILE_ATTRIBUTES && IsOrdinaryKind(attributes, entry);
+}
+
+}  // namespace
+
+namespace windows {
+
+bool IsReservedDeviceName(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper;
+  for (char c : base) upper.push_back(UpperAscii(c));
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" ||
+      upper == "CONIN$" || upper == "CONOUT$") {
+    return true;
+  }
+  if (upper.size() >= 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)) {
+    std::string_view number = std::string_view(upper).substr(3);
+    // 1 to 9, and the superscript digits that Windows also takes.
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') ||
+           number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
+  }
+  return false;
+}
+
+bool IsOrdinaryKind(DWORD attributes, std::string_view name) {
+  constexpr DWORD kNotData = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+  return (attributes & kNotData) == 0 && !IsReservedDeviceName(name);
+}
+
+std::vector<FoundEntry> ListDirectory(const std::string& directory) {
+  std::vector<FoundEntry> entries;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileExW(Wide(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &data,
+                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return entries;
+  do {
+    std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FoundEntry entry;
+    entry.name = Narrow(name);
+    entry.attributes = data.dwFileAttributes;
+    entry.modified = data.ftLastWriteTime;
+    entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    entries.push_back(std::move(entry));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return entries;
+}
+
+std::vector<FoundEntry> MatchingEntries(std::string_view pattern, std::string& directory) {
+  std::vector<FoundEntry> matches;
+  SplitName split = SplitPath(pattern);
+  std::optional<std::string> dir = ResolveDirectories(split);
+  if (!dir) return matches;
+  directory = *dir;
+  for (FoundEntry& entry : ListDirectory(directory)) {
+    if (FitsEightDotThree(entry.name) && WildcardMatches(split.last, entry.name) &&
+        IsOrdinaryKind(entry.attributes, entry.name)) {
+      matches.push_back(std::move(entry));
+    }
+  }
+  return matches;
+}
+
+}  // namespace windows
+
+std::string JoinPath(const std::string& directory, std::string_view entry) {
+  if (directory.empty()) return std::string(entry);
+  const char last = directory.back();
+  if (last == '\\' || last == '/' || last == ':') return directory + std::string(entry);
+  return directory + "\\" + std::string(entry);
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (FoundEntry& entry : ListDirectory(directory)) names.push_back(std::move(entry.name));
+  return names;
+}
+
+std::optional<std::string> FindEntry(const std::string& directory, std::string_view component) {
+  if (component == "." || component == ".." || IsReservedDeviceName(component)) {
+    return std::string(component);
+  }
+  if (AttributesOf(JoinPath(directory, component)) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return std::string(component);
+}
+
+std::vector<std::string> MatchingOrdinaryFiles(std::string_view pattern, std::string& directory) {
+  std::vector<std::string> names;
+  for (FoundEntry& entry : windows::MatchingEntries(pattern, directory)) {
+    names.push_back(std::move(entry.name));
+  }
+  return names;
+}
+
+std::optional<ResolvedPath> ResolveName(std::string_view name) {
+  SplitName split = SplitPath(name);
+  std::optional<std::string> directory = ResolveDirectories(split);
+  if (!directory) return std::nullopt;
+  if (split.last.empty()) {
+    // A name ending in a separator designates a folder, never a file.
+    return ResolvedPath{directory->empty() ? "." : JoinPath(*directory, ""), true};
+  }
+  std::optional<std::string> found = FindEntry(*directory, split.last);
+  if (found) return ResolvedPath{JoinPath(*directory, *found), true};
+  return ResolvedPath{JoinPath(*directory, split.last), false};
+}
+
+bool OrdinaryFileExists(std::string_view name) {
+  SplitName split = SplitPath(name);
+  std::optional<std::string> directory = ResolveDirectories(split);
+  if (!directory) return false;
+  if (split.last.empty()) {
+    for (const FoundEntry& entry : ListDirectory(*directory)) {
+      if (IsOrdinaryKind(entry.attributes, entry.name)) return true;
+    }
+    return false;
+  }
+  if (HasWildcard(split.last)) {
+    std::string listed_directory;
+    return !MatchingOrdinaryFiles(name, listed_directory).empty();
+  }
+  return IsOrdinaryFile(*directory, split.last);
+}
+
+}  // namespace orv::platform
