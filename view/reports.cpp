@@ -1,7 +1,6 @@
 #include "view/reports.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "platform/ascii.h"
