@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 namespace orv::platform {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -29,7 +23,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 // One file line as the DOS "dir" shows it: name and extension in their
 // columns, the size, the date and the time, no digit groups.
 std::string FileLine(const ListedFile& file) {
-  std::string upper = Upper(file.name);
+  std::string upper = UpperCased(file.name);
   std::size_t point = upper.find('.');
   std::string base = upper.substr(0, point);
   std::string extension = point == std::string::npos ? "" : upper.substr(point + 1);
@@ -46,11 +40,11 @@ std::string FileLine(const ListedFile& file) {
 DosCommand ParseDosCommand(std::string_view command_line) {
   std::vector<std::string_view> words = Words(command_line);
   DosCommand command;
-  if (words.size() == 2 && Upper(words[0]) == "ERASE") {
+  if (words.size() == 2 && UpperCased(words[0]) == "ERASE") {
     command.kind = DosCommand::Kind::kErase;
     command.name = words[1];
-  } else if (words.size() == 5 && Upper(words[0]) == "DIR" && Upper(words[2]) == "/OD" &&
-             words[3] == ">") {
+  } else if (words.size() == 5 && UpperCased(words[0]) == "DIR" &&
+             UpperCased(words[2]) == "/OD" && words[3] == ">") {
     command.kind = DosCommand::Kind::kDir;
     command.name = words[1];
     command.listing = words[4];
@@ -61,7 +55,7 @@ DosCommand ParseDosCommand(std::string_view command_line) {
 std::string DirListingText(std::vector<ListedFile> files, long long free_bytes) {
   std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
     if (a.order != b.order) return a.order < b.order;
-    std::string upper_a = Upper(a.name), upper_b = Upper(b.name);
+    std::string upper_a = UpperCased(a.name), upper_b = UpperCased(b.name);
     if (upper_a != upper_b) return upper_a < upper_b;
     return a.name < b.name;
   });

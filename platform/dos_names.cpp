@@ -4,13 +4,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
 
 namespace orv::platform {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsControl(char c) {
   unsigned char u = static_cast<unsigned char>(c);

@@ -3,6 +3,7 @@
 // wildcards see only long names that fit 8.3 and are matched here (never by
 // the system, which also matches the 8.3 short names and hidden files), and
 // device names, hidden and system files are no data files.
+#include "platform/ascii.h"
 #include "platform/names.h"
 
 #include <string>
@@ -20,8 +21,6 @@ using windows::IsOrdinaryKind;
 using windows::IsReservedDeviceName;
 using windows::ListDirectory;
 using windows::Wide;
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 DWORD AttributesOf(const std::string& path) {
   return GetFileAttributesW(Wide(path.empty() ? "." : path).c_str());
