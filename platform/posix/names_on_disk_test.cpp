@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix/test_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::TestDir;
+using testkit::ScratchDir;
 
 // radio.900, Twin.dat + TWIN.dat, Sub/inner.910, a hidden file, a directory
 // with a data file's name, a link to radio.900, a dangling link and a name
@@ -18,18 +18,18 @@ using testing::TestDir;
 class NamesOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestDir::Write("radio.900", "r");
-    TestDir::Write("Twin.dat", "1");
-    TestDir::Write("TWIN.dat", "2");
+    dir_.WriteText("radio.900", "r");
+    dir_.WriteText("Twin.dat", "1");
+    dir_.WriteText("TWIN.dat", "2");
     mkdir("Sub", 0755);
-    TestDir::Write("Sub/inner.910", "i");
-    TestDir::Write(".hidden.810", "h");
+    dir_.WriteText("Sub/inner.910", "i");
+    dir_.WriteText(".hidden.810", "h");
     mkdir("folder.b80", 0755);
     symlink("radio.900", "link.f80");
     symlink("nowhere", "dangling.b90");
-    TestDir::Write("longername.f90", "l");
+    dir_.WriteText("longername.f90", "l");
   }
-  TestDir dir_;
+  ScratchDir dir_{ScratchDir::kEntered};
 };
 
 // A literal name must pick one entry (twin.dat picks neither spelling); a
@@ -59,13 +59,13 @@ TEST_F(NamesOnDisk, PresenceTestResolvesEachComponentIgnoringCase) {
 }
 
 TEST_F(NamesOnDisk, EmptyNameNeedsAnOrdinaryFile) {
-  TestDir empty;  // now the current directory
+  ScratchDir empty{ScratchDir::kEntered};  // now the current directory
   EXPECT_FALSE(OrdinaryFileExists(""));
   mkdir("sub", 0755);
-  TestDir::Write(".profile", "x");
+  empty.WriteText(".profile", "x");
   symlink("sub", "dirlink");
   EXPECT_FALSE(OrdinaryFileExists(""));
-  TestDir::Write("any name at all", "x");
+  empty.WriteText("any name at all", "x");
   EXPECT_TRUE(OrdinaryFileExists(""));
 }
 
