@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/name_paths.h"
+
 namespace orv::platform {
 namespace {
 
@@ -68,6 +70,21 @@ TEST(Wildcards, MatchAsTheDosDirectorySearchDoes) {
   EXPECT_TRUE(HasWildcard("*.900"));
   EXPECT_TRUE(HasWildcard("RADIO?.DAT"));
   EXPECT_FALSE(HasWildcard("RADIO.DAT"));
+}
+
+TEST(SplitPath, CutsAtBothSeparatorsAndKeepsTheDrive) {
+  SplitName split = SplitPath("c:\\DATA//sub\\radio.900");
+  EXPECT_EQ(split.drive, "c:");
+  EXPECT_TRUE(split.absolute);
+  EXPECT_EQ(split.directories, (std::vector<std::string_view>{"DATA", "sub"}));
+  EXPECT_EQ(split.last, "radio.900");
+  split = SplitPath("A:radio.900");
+  EXPECT_EQ(split.drive, "A:");
+  EXPECT_FALSE(split.absolute);
+  EXPECT_TRUE(split.directories.empty());
+  split = SplitPath("sub/");
+  EXPECT_EQ(split.drive, "");
+  EXPECT_EQ(split.last, "");
 }
 
 }  // namespace

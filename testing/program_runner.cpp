@@ -112,12 +112,19 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
 
   ProgramRun run;
   std::string pending_input = options.input.value_or("");
+  // A pipe kept open and silent: written to no more, closed at the end.
+  int silent_input = -1;
   if (!options.input || pending_input.empty()) {
-    close(in_pipe[1]);
+    if (options.input && options.keep_input_open) {
+      silent_input = in_pipe[1];
+    } else {
+      close(in_pipe[1]);
+    }
     in_pipe[1] = -1;
   } else {
     SetNonBlocking(in_pipe[1]);
   }
+  bool signalled = options.signal_number == 0;
   signal(SIGPIPE, SIG_IGN);
   auto deadline = std::chrono::steady_clock::now() + options.timeout;
   bool out_open = true, err_open = true;
@@ -140,7 +147,11 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
         if (n > 0) pending_input.erase(0, static_cast<std::size_t>(n));
         if (n < 0 && errno != EAGAIN) pending_input.clear();
         if (pending_input.empty()) {
-          close(in_pipe[1]);
+          if (options.keep_input_open) {
+            silent_input = in_pipe[1];
+          } else {
+            close(in_pipe[1]);
+          }
           in_pipe[1] = -1;
         }
         continue;
@@ -149,12 +160,17 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
       ssize_t n = read(p.fd, buffer, sizeof buffer);
       if (n > 0) {
         (p.fd == out_pipe[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+        if (!signalled && run.out.find(options.signal_after) != std::string::npos) {
+          kill(pid, options.signal_number);
+          signalled = true;
+        }
       } else if (n == 0 || errno != EINTR) {
         (p.fd == out_pipe[0] ? out_open : err_open) = false;
       }
     }
   }
   if (in_pipe[1] >= 0) close(in_pipe[1]);
+  if (silent_input >= 0) close(silent_input);
   close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;

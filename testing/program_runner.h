@@ -26,6 +26,11 @@ struct RunOptions {
   bool unprivileged = false;
   // RLIMIT_FSIZE for the run, in bytes (only for the programs built beside the tests).
   std::optional<std::int64_t> file_size_limit;
+  // Standard input stays open (and silent) after the input text, until the program ends.
+  bool keep_input_open = false;
+  // Sent once, when the output first holds signal_after (a stop at a question).
+  std::string signal_after;
+  int signal_number = 0;
   std::chrono::milliseconds timeout{10000};
 };
 

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include "platform/name_paths.h"
 #include "platform/names.h"
 #include "platform/read_head.h"
+#include "platform/windows/directory.h"
 #include "platform/windows/wide.h"
 
 namespace orv::platform {
@@ -84,6 +86,13 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
     error = DiskError::kNotWritable;
     return nullptr;
   }
+  // A device name (NUL.900, COM1.910) is never opened: opening a port
+  // already talks to it.
+  const SplitName split = SplitPath(name);
+  if (split.last.empty() || windows::IsReservedDeviceName(split.last)) {
+    error = DiskError::kNotWritable;
+    return nullptr;
+  }
   const std::wstring path = windows::Wide(resolved->path);
   bool writable = true;
   bool locked_by_other = false;
@@ -105,7 +114,7 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
       return nullptr;
     }
   }
-  // A device (NUL.900, COM1.910) or a folder is no data file.
+  // A device or a folder is no data file, whatever its name.
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
