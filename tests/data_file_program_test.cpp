@@ -103,5 +103,22 @@ TEST(DataFileProgram, MixedCaseNameIsConvertedInPlace) {
   EXPECT_EQ(dir.Read("Radio.900").size(), 93u);
 }
 
+// Letters outside ASCII reach the file whole, from the command line and from
+// a typed reply (on Windows through the wide-character calls).
+TEST(DataFileProgram, NameOutsideAsciiIsConvertedInPlace) {
+  const std::string name = "r\xc3\xa4" "d \xce\xb1\xce\xb2.900";  // "räd αβ.900"
+  for (bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "on the command line");
+    ScratchDir dir;
+    dir.Write(name, ShortTk431File());
+    RunOptions options;
+    if (typed) options.input = name + "\n";
+    ProgramRun run = RunProgram(dir, typed ? std::vector<std::string>{} : std::vector{name}, options);
+    EXPECT_NE(run.out.find(kTk431Lines + "Process Complete\n"), std::string::npos) << run.out;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+    EXPECT_NE(dir.Read(name), ShortTk431File());
+  }
+}
+
 }  // namespace
 }  // namespace orv::testkit
