@@ -1,94 +1,17 @@
 // The 80-column console: a cursor-column model over one ConsoleIo, the
 // questions and their "Redo from start", and the failure report.
 #include "runtime/console.h"
-#include "runtime/number_text.h"
 
 #include <cstdio>
 #include <string>
 
 #include "runtime/console_reply.h"
+#include "runtime/number_text.h"
 
 namespace orv {
 namespace {
 
-ConsoleIo* g_io = nullptr;
-int g_column = 0;
-
-ConsoleIo& Io() {
-  // Output before a console was chosen is a program fault, not a user's one.
-  if (g_io == nullptr) Fail(kDeviceIoError, place::kConsoleOutput);
-  return *g_io;
-}
-
-// Writes text at the cursor. Writing into the last column moves the cursor to
-// the start of the next line, as the screen does.
-void Emit(std::string_view text) {
-  ConsoleIo& io = Io();
-  while (!text.empty()) {
-    std::size_t room = static_cast<std::size_t>(kScreenWidth - g_column);
-    std::size_t line_end = text.find('\n');
-    if (line_end != std::string_view::npos && line_end < room) {
-      io.Write(text.substr(0, line_end + 1));
-      g_column = 0;
-      text.remove_prefix(line_end + 1);
-    } else if (text.size() >= room) {
-      io.Write(text.substr(0, room));
-      io.Write("\n");
-      g_column = 0;
-      text.remove_prefix(room);
-    } else {
-      io.Write(text);
-      g_column += static_cast<int>(text.size());
-      text = {};
-    }
-  }
-}
-
-void EndLine() { Emit("\n"); }
-
-// A text that does not fit behind the cursor begins on a new line.
-void FitLine(std::size_t length) {
-  if (g_column != 0 && length > static_cast<std::size_t>(kScreenWidth - g_column)) EndLine();
-}
-
-// Shows prompt and "? " and reads one reply line, capped to the longest
-// reply taken. The reply line has ended on screen when this returns.
-std::string ReadReply(std::string_view prompt) {
-  Emit(prompt);
-  Emit("? ");
-  ConsoleIo& io = Io();
-  std::string line;
-  switch (io.ReadLine(line)) {
-    case ConsoleIo::Reply::kLine:
-      break;
-    case ConsoleIo::Reply::kBreak:
-      throw BreakRequest{};
-    case ConsoleIo::Reply::kEnd:
-      // No more input: asking again would repeat the question for ever.
-      Fail(kInputPastEnd, place::kConsoleReply);
-  }
-  if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
-  if (io.EchoReplies()) {
-    io.Write(line);
-    io.Write("\n");
-  }
-  g_column = 0;
-  return line;
-}
-
-void RedoFromStart(bool overflow) {
-  EndLine();
-  if (overflow) PrintLine(kOverflow);
-  PrintLine("Redo from start");
-}
-
-void HitAnyKey() {
-  ConsoleIo& io = Io();
-  io.Write("\nHit any key to return to system");
-  io.WaitForKey();
-  io.Write("\n");
-  g_column = 0;
-}
+using platform::ConsoleIo;
 
 std::string Hex4(unsigned value) {
   char buf[8];
@@ -98,44 +21,99 @@ std::string Hex4(unsigned value) {
 
 }  // namespace
 
-void UseConsole(ConsoleIo& io) {
-  g_io = &io;
-  g_column = 0;
+// Writes text at the cursor. Writing into the last column moves the cursor to
+// the start of the next line, as the screen does.
+void Console::Emit(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t room = static_cast<std::size_t>(kScreenWidth - column_);
+    std::size_t line_end = text.find('\n');
+    if (line_end != std::string_view::npos && line_end < room) {
+      io_.Write(text.substr(0, line_end + 1));
+      column_ = 0;
+      text.remove_prefix(line_end + 1);
+    } else if (text.size() >= room) {
+      io_.Write(text.substr(0, room));
+      io_.Write("\n");
+      column_ = 0;
+      text.remove_prefix(room);
+    } else {
+      io_.Write(text);
+      column_ += static_cast<int>(text.size());
+      text = {};
+    }
+  }
 }
 
-ConsoleIo& CurrentConsole() { return Io(); }
-
-int CursorColumn() { return g_column; }
-
-void ClearScreen() {
-  ConsoleIo& io = Io();
-  io.Write(io.ClearSequence());
-  g_column = 0;
+// A text that does not fit behind the cursor begins on a new line.
+void Console::FitLine(std::size_t length) {
+  if (column_ != 0 && length > static_cast<std::size_t>(kScreenWidth - column_)) EndLine();
 }
 
-void PrintText(std::string_view text) {
+// Shows prompt and "? " and reads one reply line, capped to the longest
+// reply taken. The reply line has ended on screen when this returns.
+std::string Console::ReadReply(std::string_view prompt) {
+  Emit(prompt);
+  Emit("? ");
+  std::string line;
+  switch (io_.ReadLine(line)) {
+    case ConsoleIo::Reply::kLine:
+      break;
+    case ConsoleIo::Reply::kBreak:
+      throw BreakRequest{};
+    case ConsoleIo::Reply::kEnd:
+      // No more input: asking again would repeat the question for ever.
+      Fail(kInputPastEnd, place::kConsoleReply);
+  }
+  if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
+  if (io_.EchoReplies()) {
+    io_.Write(line);
+    io_.Write("\n");
+  }
+  column_ = 0;
+  return line;
+}
+
+void Console::RedoFromStart(bool overflow) {
+  EndLine();
+  if (overflow) PrintLine(kOverflow);
+  PrintLine("Redo from start");
+}
+
+void Console::HitAnyKey() {
+  io_.Write("\nHit any key to return to system");
+  io_.WaitForKey();
+  io_.Write("\n");
+  column_ = 0;
+}
+
+void Console::ClearScreen() {
+  io_.Write(io_.ClearSequence());
+  column_ = 0;
+}
+
+void Console::PrintText(std::string_view text) {
   FitLine(text.size());
   Emit(text);
 }
 
-void PrintLine(std::string_view text) {
+void Console::PrintLine(std::string_view text) {
   PrintText(text);
   EndLine();
 }
 
-void PrintNumber(double value) { PrintText(NumberText(static_cast<float>(value))); }
+void Console::PrintNumber(double value) { PrintText(NumberText(static_cast<float>(value))); }
 
-void PrintToNextZone(std::string_view text) {
+void Console::PrintToNextZone(std::string_view text) {
   PrintText(text);
-  int next_zone = (g_column / kZoneWidth + 1) * kZoneWidth;
+  int next_zone = (column_ / kZoneWidth + 1) * kZoneWidth;
   if (kScreenWidth - next_zone < kZoneWidth) {
     EndLine();
   } else {
-    Emit(std::string(static_cast<std::size_t>(next_zone - g_column), ' '));
+    Emit(std::string(static_cast<std::size_t>(next_zone - column_), ' '));
   }
 }
 
-std::string AskText(std::string_view prompt) {
+std::string Console::AskText(std::string_view prompt) {
   for (;;) {
     std::optional<std::string> item = CutReplyItem(ReadReply(prompt));
     if (item) return *item;
@@ -143,26 +121,26 @@ std::string AskText(std::string_view prompt) {
   }
 }
 
-float AskNumber(std::string_view prompt) {
+float Console::AskNumber(std::string_view prompt) {
   for (;;) {
     std::optional<std::string> item = CutReplyItem(ReadReply(prompt));
     NumberItem number =
         item ? ParseNumberItem(*item) : NumberItem{NumberItem::Kind::kInvalid, 0.0f};
     if (number.kind == NumberItem::Kind::kValue) return number.value;
-    RedoFromStart(number.kind == NumberItem::Kind::kOverflow);
+    RedoFromStart(number.kind == NumberItem::Kind::kTooLarge);
   }
 }
 
-void ReportFailure(const Failure& failure) {
-  Io().Write("\n");
-  g_column = 0;
+void Console::ReportFailure(const Failure& failure) {
+  io_.Write("\n");
+  column_ = 0;
   Emit(failure.text + " in module ORVANTIK at address " + Hex4(failure.where.module) + ":" +
        Hex4(failure.where.site));
   EndLine();
   HitAnyKey();
 }
 
-void ReportBreak() {
+void Console::ReportBreak() {
   PrintText("*Break*");
   HitAnyKey();
 }
