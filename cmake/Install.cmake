@@ -1,6 +1,12 @@
 # Installing ORVANTIK: the two programs (stripped), their man pages, the README
-# and the samples; the man page checks; and the Debian package (cpack -G DEB).
+# and the samples; the man page and sample checks; and the Debian package
+# (cpack -G DEB). Included at the end of CMakeLists.txt, after every target.
 include(GNUInstallDirs)
+
+# The samples' generator (samples/make_samples.cpp), built only when asked for
+# or for the tests, which check that samples/ is what it writes.
+add_executable(orvantik_make_samples EXCLUDE_FROM_ALL samples/make_samples.cpp)
+target_link_libraries(orvantik_make_samples PRIVATE orvantik_core)
 
 option(ORVANTIK_INSTALL_STRIP "Strip the programs when installing them" ON)
 if(ORVANTIK_INSTALL_STRIP)
@@ -38,6 +44,10 @@ install(DIRECTORY samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples
 # program's --help names.
 if(ORVANTIK_TESTS)
   enable_testing()
+  add_dependencies(orvantik_program_tests orvantik_make_samples)
+  target_compile_definitions(orvantik_program_tests PRIVATE
+    ORVANTIK_MAKE_SAMPLES_BINARY="$<TARGET_FILE:orvantik_make_samples>"
+    ORVANTIK_SAMPLES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/samples")
   foreach(program orvantik orvantik-view)
     add_test(NAME ManPage.${program}
              COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.1
