@@ -6,7 +6,8 @@ include(GNUInstallDirs)
 # The samples' generator (samples/make_samples.cpp), built only when asked for
 # or for the tests, which check that samples/ is what it writes.
 add_executable(orvantik_make_samples EXCLUDE_FROM_ALL samples/make_samples.cpp)
-target_link_libraries(orvantik_make_samples PRIVATE orvantik_core)
+target_link_libraries(orvantik_make_samples PRIVATE orvantik_dat)
+orvantik_warnings(orvantik_make_samples)
 
 option(ORVANTIK_INSTALL_STRIP "Strip the programs when installing them" ON)
 if(ORVANTIK_INSTALL_STRIP)
@@ -36,23 +37,24 @@ endforeach()
 add_custom_target(orvantik_man_pages ALL DEPENDS ${man_installed})
 install(FILES ${man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples
         PATTERN "*.cpp" EXCLUDE)
 
-# Each man page renders without a warning, and names every option that the
-# program's --help names.
 if(ORVANTIK_TESTS)
-  enable_testing()
+  # The samples test (tests/samples_program_test.cpp) runs the generator.
   add_dependencies(orvantik_program_tests orvantik_make_samples)
   target_compile_definitions(orvantik_program_tests PRIVATE
     ORVANTIK_MAKE_SAMPLES_BINARY="$<TARGET_FILE:orvantik_make_samples>"
     ORVANTIK_SAMPLES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/samples")
+  # Each man page renders without a warning, and names every option that the
+  # program's --help names.
   foreach(program orvantik orvantik-view)
     add_test(NAME ManPage.${program}
              COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.1
                      -DPROGRAM=$<TARGET_FILE:${program}>
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_man_page.cmake)
+    set_tests_properties(ManPage.${program} PROPERTIES LABELS program)
   endforeach()
 endif()
 

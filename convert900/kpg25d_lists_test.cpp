@@ -85,7 +85,9 @@ TEST(Kpg25dLists, VisitsEveryRecordInOrder) {
   std::vector<Seen> seen;
   ConverterRun run = RunConverter(file, [&](orv::Run& r, const std::string& name) {
     r.file.Open(name);
-    WalkKpg25dLists(r.file, [&](const Kpg25dRecord& r) { seen.push_back({r.list, r.record, r.position}); });
+    WalkKpg25dLists(r.file, [&](const Kpg25dRecord& record) {
+      seen.push_back({record.list, record.record, record.position});
+    });
     r.file.Close();
   });
   ASSERT_FALSE(run.failure.has_value());

@@ -111,8 +111,8 @@ Bytes WithByte(Bytes bytes, std::int64_t position, int value) {
 class BothVariants : public ::testing::TestWithParam<DatVariant> {};
 INSTANTIATE_TEST_SUITE_P(Tunedit, BothVariants,
                          ::testing::Values(DatVariant::kKpg49d, DatVariant::kKpg35d),
-                         [](const auto& info) {
-                           return info.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
+                         [](const auto& variant) {
+                           return variant.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
                          });
 
 // ---- Sessions ----
