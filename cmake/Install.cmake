@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # The samples' generator (samples/make_samples.cpp), built only when asked for
 # or for the tests, which check that samples/ is what it writes.
 add_executable(orvantik_make_samples EXCLUDE_FROM_ALL samples/make_samples.cpp)
-target_link_libraries(orvantik_make_samples PRIVATE orvantik_dat)
+target_link_libraries(orvantik_make_samples PRIVATE orvantik_testing)
 orvantik_warnings(orvantik_make_samples)
 
 option(ORVANTIK_INSTALL_STRIP "Strip the programs when installing them" ON)

@@ -14,18 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "convert900/kpg25d_test_file.h"
-#include "dat/dat_fixture.h"
-#include "tests/kpg16d_fixture.h"
-#include "tests/kpg25d_fixture.h"
-#include "tests/kpg5d_fixture.h"
+#include "testing/bytes.h"
+#include "testing/dat_file.h"
+#include "testing/kpg16d_file.h"
+#include "testing/kpg25d_file.h"
+#include "testing/kpg5d_file.h"
 
 namespace {
 
-using orv::testing::Bytes;
+using namespace orv::testkit;
 using orv::dat::DatVariant;
 using orv::dat::FrequencyField;
-using orv::dat::fixture::DatFileBuilder;
 
 struct Sample {
   std::string name;
@@ -36,17 +35,17 @@ struct Sample {
 // TK-431 (KPG16D): block 0 with ten entries, block 1 skipped by its lead
 // byte, block 2 with two entries, blocks 3 to 15 not in use.
 Sample Tk431() {
-  Bytes bytes(4096, 0);
+  Bytes bytes = Kpg16dFile(0, Same(0));
   const int codes[10] = {0x1A41, 0x1A8F, 0x1AA0, 0x1B00, 0x1B80, 0x1BCF, 0x1A40, 0x1BD0, 0x17C1, 0x1B7F};
   const int flags[10] = {0x12, 0x00, 0x02, 0x16, 0x32, 0x10, 0x12, 0x00, 0x00, 0xFF};
   for (int entry = 1; entry <= 10; ++entry) {
-    orv::testing::SetKpg16dEntry(bytes, 0, entry, codes[entry - 1], flags[entry - 1]);
+    SetKpg16dEntry(bytes, 0, entry, codes[entry - 1], flags[entry - 1]);
   }
-  orv::testing::SetKpg16dLead(bytes, 1, 1);
-  for (int entry = 1; entry <= 10; ++entry) orv::testing::SetKpg16dEntry(bytes, 1, entry, 0x1A41, 0x12);
-  orv::testing::SetKpg16dEntry(bytes, 2, 1, 0x1A50, 0x00);
-  orv::testing::SetKpg16dEntry(bytes, 2, 2, 0x1B10, 0x12);
-  for (int block = 3; block < 16; ++block) orv::testing::SetKpg16dLead(bytes, block, 0xFF);
+  SetKpg16dLead(bytes, 1, 1);
+  for (int entry = 1; entry <= 10; ++entry) SetKpg16dEntry(bytes, 1, entry, 0x1A41, 0x12);
+  SetKpg16dEntry(bytes, 2, 1, 0x1A50, 0x00);
+  SetKpg16dEntry(bytes, 2, 2, 0x1B10, 0x12);
+  for (int block = 3; block < 16; ++block) SetKpg16dLead(bytes, block, 0xFF);
   return {"radio.900",
           "TK-431 (KPG16D): 20 entries in blocks 0 and 2, 9 of them 935-940 MHz "
           "that move into the band; block 1 is skipped (lead byte 1).",
@@ -61,17 +60,17 @@ struct Record {
 };
 
 void AddList(Bytes& bytes, int list, int start, const std::vector<Record>& records) {
-  orv::testing::SetKpg25dList(bytes, list, start + 26088, static_cast<int>(records.size()));
+  SetKpg25dList(bytes, list, start + 26088, static_cast<int>(records.size()));
   for (std::size_t k = 0; k < records.size(); ++k) {
-    orv::testing::SetKpg25dRecord(bytes, static_cast<std::size_t>(start) + 19 * k,
-                                  records[k].code, records[k].flag);
+    SetKpg25dRecord(bytes, start + 19 * static_cast<std::int64_t>(k), records[k].code,
+                    records[k].flag);
   }
 }
 
 // TK-941 (KPG25D): two lists; each of the three rules with and without the
 // flag pair (0x06), and codes the rules leave alone.
 Sample Tk941() {
-  Bytes bytes = orv::testing_support::Kpg25dFile(1024, 0);
+  Bytes bytes = Kpg25dFile(1024, Same(0));
   AddList(bytes, 0, 616,
           {{0x9A41, 0x00}, {0x9A41, 0x06}, {0x9AB0, 0x02}, {0x9B10, 0x06}, {0x9B90, 0x04},
            {0x9BCF, 0x07}, {0x9A40, 0x00}, {0x9BD0, 0x06}});
@@ -87,7 +86,7 @@ Sample Tk941() {
 // just above the band, and an empty record (code 0) that a second run would
 // raise again.
 Sample Tk940() {
-  Bytes bytes = orv::testing_support::Kpg25dFile(1024, 0);
+  Bytes bytes = Kpg25dFile(1024, Same(0));
   AddList(bytes, 0, 616,
           {{0x8000, 0x00}, {0x82C0, 0x06}, {0x82D0, 0x00}, {0x8500, 0x02}, {0x85F0, 0x00},
            {0x85FF, 0x00}, {0x8600, 0x00}, {0x97C1, 0x00}});
@@ -103,12 +102,12 @@ Sample Tk940() {
 Sample Kpg5d(bool hd) {
   const std::size_t first = hd ? 561 : 151;
   const std::size_t spacing = hd ? 192 : 64;
-  Bytes bytes(hd ? 2400 : 512, 0);
+  Bytes bytes = Kpg5dFile(hd ? 2400 : 512, Same(0));
   const int codes[8] = {0x7BE1, 0x7C20, 0x7EAF, 0x7EB0, 0x7F00, 0x81CF, 0x7BE0, 0x81D0};
   for (int i = 0; i < 8; ++i) {
-    orv::testing::SetKpg5dCode(bytes, first + spacing * (i / 4) + 2 * (i % 4), codes[i]);
+    SetKpg5dCode(bytes, first + spacing * (i / 4) + 2 * (i % 4), codes[i]);
   }
-  orv::testing::SetKpg5dCode(bytes, first + 2 * spacing, 0x9000);
+  SetKpg5dCode(bytes, first + 2 * spacing, 0x9000);
   if (hd) {
     return {"radio.f80",
             "TK-930HD (KPG5D): groups 0 to 2 of the 10-slot grid in use; 6 slots of "
@@ -123,8 +122,8 @@ Sample Kpg5d(bool hd) {
           bytes};
 }
 
-void SetGroup(DatFileBuilder& file, int s, int r, orv::dat::fixture::FieldBytes rx,
-              orv::dat::fixture::FieldBytes tx) {
+void SetGroup(DatFileBuilder& file, int s, int r, FieldBytes rx,
+              FieldBytes tx) {
   file.GroupNumber(s, r, r + 1).Field(s, r, FrequencyField::kRx, rx).Field(s, r, FrequencyField::kTx, tx);
 }
 

@@ -6,13 +6,13 @@
 #include <cctype>
 #include <sstream>
 
-#include "dat/dat_fixture.h"
-#include "tests/kpg16d_fixture.h"
-#include "tests/kpg25d_fixture.h"
-#include "tests/kpg5d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/dat_file.h"
+#include "testing/kpg16d_file.h"
+#include "testing/kpg25d_file.h"
+#include "testing/kpg5d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -48,13 +48,13 @@ TEST(HelpProgram, EachExtensionNamesTheRadioThatARunOnSuchAFileWorksOn) {
     std::string radio;  // in the help line and in what the run prints
   };
   const std::vector<Case> cases = {
-      {"radio.900", Kpg16dFixture(), "", "TK-431"},
-      {"radio.910", Kpg25dFixture(800), "", "TK-941"},
-      {"radio.810", Kpg25dFixture(800), "", "TK-940"},
-      {"radio.b80", Kpg5dFixture(2500), "", "TK-930"},
-      {"radio.f80", Kpg5dFixture(2500), "", "TK-930HD"},
-      {"radio.dat", dat::fixture::DatFileBuilder(dat::DatVariant::kKpg49d).Bytes(), "\n", "KPG49D"},
-      {"radio.dat", dat::fixture::DatFileBuilder(dat::DatVariant::kKpg35d).Bytes(), "\n", "KPG35D"},
+      {"radio.900", Kpg16dFile(), "", "TK-431"},
+      {"radio.910", Kpg25dFile(800), "", "TK-941"},
+      {"radio.810", Kpg25dFile(800), "", "TK-940"},
+      {"radio.b80", Kpg5dFile(2500), "", "TK-930"},
+      {"radio.f80", Kpg5dFile(2500), "", "TK-930HD"},
+      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg49d).Bytes(), "\n", "KPG49D"},
+      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg35d).Bytes(), "\n", "KPG35D"},
       {"radio.b90", Bytes(10, 0), "", "TK-931"},
       {"radio.f90", Bytes(10, 0), "", "TK-931HD"},
   };
@@ -75,12 +75,14 @@ TEST(HelpProgram, EachExtensionNamesTheRadioThatARunOnSuchAFileWorksOn) {
 
 TEST(HelpProgram, BothHelpTextsFitAnEightyColumnConsole) {
   ScratchDir dir;
-  for (const std::string& binary : {std::string(ORVANTIK_BINARY), std::string(ORVANTIK_VIEW_BINARY)}) {
-    const ProgramRun run = RunBinary(binary, dir, {"--help"});
+  const ProgramRun runs[] = {RunProgram(dir, {"--help"}),
+                             RunBinary(ORVANTIK_VIEW_BINARY, dir, {"--help"})};
+  for (const ProgramRun& run : runs) {
     ASSERT_EQ(run.exit_code, 0);
-    for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << binary << ": " << line;
+    ASSERT_EQ(run.out.rfind("Usage: orvantik", 0), 0u) << run.out;
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
   }
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 Bytes ReadFile(const std::filesystem::path& path) {
@@ -73,4 +73,4 @@ TEST(Samples, EachSampleConvertsToItsCompletionLine) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit
