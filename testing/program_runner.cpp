@@ -223,21 +223,64 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
   return run;
 }
 
-PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args) {
-  if (DrivesOtherPrograms()) {
-    // A terminal session runs the Linux program: wine's console output would
-    // need a translation of its own.
-    ADD_FAILURE() << "a pseudo-terminal session needs the Linux program";
+namespace {
+
+// Wine draws its console on the terminal: it hides and shows the cursor
+// around each change, erases to the end of a line and moves over blanks
+// instead of writing them, and ends a line with CR CR LF. The text of the
+// screen is what remains without those.
+std::string WithoutWineConsoleDrawing(const std::string& raw) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    if (raw.compare(i, 6, "\x1b[?25l") == 0 || raw.compare(i, 6, "\x1b[?25h") == 0) {
+      i += 6;
+      continue;
+    }
+    if (raw.compare(i, 3, "\x1b[K") == 0) {
+      i += 3;
+      continue;
+    }
+    if (raw.compare(i, 2, "\x1b[") == 0) {
+      std::size_t end = i + 2;
+      while (end < raw.size() && raw[end] >= '0' && raw[end] <= '9') ++end;
+      if (end > i + 2 && end < raw.size() && raw[end] == 'C') {
+        text.append(static_cast<std::size_t>(std::stoi(raw.substr(i + 2, end - i - 2))), ' ');
+        i = end + 1;
+        continue;
+      }
+    }
+    if (raw.compare(i, 3, "\r\r\n") == 0) {
+      text += "\r\n";
+      i += 3;
+      continue;
+    }
+    text.push_back(raw[i++]);
   }
+  return text;
+}
+
+}  // namespace
+
+PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(ORVANTIK_BINARY, args, storage);
+  std::vector<char*> argv = Argv(ProgramUnderTest(), args, storage);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
+    if (DrivesOtherPrograms()) {
+      // Wine's console puts the terminal in raw mode when it first reads;
+      // keys typed before that would be taken cooked (Enter as Ctrl+J).
+      struct termios raw;
+      if (tcgetattr(0, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(0, TCSANOW, &raw);
+      }
+    }
     execv(argv[0], argv.data());
     _exit(122);
   }
@@ -265,7 +308,8 @@ bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
   char buffer[4096];
   ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;  // EIO once the program has gone
-  output_.append(buffer, static_cast<std::size_t>(n));
+  raw_.append(buffer, static_cast<std::size_t>(n));
+  output_ = DrivesOtherPrograms() ? WithoutWineConsoleDrawing(raw_) : raw_;
   return true;
 }
 

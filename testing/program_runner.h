@@ -74,7 +74,8 @@ class PtySession {
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads until the program ends; returns its exit code (-1 when killed by a signal).
   int WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-  // Everything the terminal received so far.
+  // Everything the terminal received so far (for the Windows programs under
+  // wine, without the marks of wine's console drawing).
   const std::string& Output() const { return output_; }
   pid_t pid() const { return pid_; }
 
@@ -82,6 +83,7 @@ class PtySession {
   bool ReadSome(std::chrono::milliseconds timeout);
   int master_ = -1;
   pid_t pid_ = -1;
+  std::string raw_;
   std::string output_;
   bool exited_ = false;
   int exit_code_ = -1;

@@ -25,24 +25,42 @@ constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 
 bool IsUsable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
-// Reads a pipe (or a file, or NUL) on a thread of its own, one chunk when
-// asked: a read waiting on a pipe cannot be broken off, and the main thread
-// must still see Ctrl+C. It lives as long as the process, as its thread may.
-struct PipeReader {
+// Reads standard input on a thread of its own, one chunk when asked: a
+// read waiting on a pipe is not broken off by Ctrl+C, nor (under wine) a line
+// being typed at the console, and the main thread must still see Ctrl+C. A
+// console line comes through the console's own editing and echo, as UTF-8.
+// It lives as long as the process, as its thread may.
+struct InputReader {
   HANDLE input = nullptr;
+  bool console = false;
   HANDLE want = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  char chunk[4096];
-  DWORD got = 0;
+  std::string chunk;
   bool ok = false;
+  DWORD error = ERROR_SUCCESS;
 
   static DWORD WINAPI Run(void* self) {
-    PipeReader& reader = *static_cast<PipeReader*>(self);
+    InputReader& reader = *static_cast<InputReader*>(self);
     for (;;) {
       WaitForSingleObject(reader.want, INFINITE);
-      reader.got = 0;
-      reader.ok = ReadFile(reader.input, reader.chunk, sizeof reader.chunk, &reader.got, nullptr);
-      const bool last = !reader.ok || reader.got == 0;
+      reader.chunk.clear();
+      SetLastError(ERROR_SUCCESS);
+      if (reader.console) {
+        wchar_t buffer[1024];
+        DWORD count = 0;
+        reader.ok = ReadConsoleW(reader.input, buffer, 1024, &count, nullptr);
+        reader.error = GetLastError();
+        if (reader.ok) reader.chunk = Narrow(std::wstring_view(buffer, count));
+      } else {
+        char buffer[4096];
+        DWORD count = 0;
+        reader.ok = ReadFile(reader.input, buffer, sizeof buffer, &count, nullptr);
+        reader.error = GetLastError();
+        if (reader.ok) reader.chunk.assign(buffer, count);
+      }
+      // A console read that Ctrl+C broke off comes back empty: the console
+      // goes on after it. A pipe or file at its end does not.
+      const bool last = !reader.console && (!reader.ok || reader.chunk.empty());
       SetEvent(reader.done);
       if (last) return 0;
     }
@@ -121,7 +139,7 @@ class StandardConsole : public ConsoleIo {
         pending_.clear();
         return Finish(line);
       }
-      if (!(input_is_console_ ? ReadConsoleMore() : ReadPipeMore())) {
+      if (!ReadMore()) {
         pending_.clear();
         return Reply::kBreak;
       }
@@ -143,6 +161,12 @@ class StandardConsole : public ConsoleIo {
     const DWORD single_key = (mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
                              ENABLE_PROCESSED_INPUT;
     if (!SetConsoleMode(in_, single_key)) return;
+    // A line read that Ctrl+C did not break off (so it is under wine) still
+    // waits on the reader's thread: in single-key mode the next key ends it,
+    // and that is the key. Elsewhere the keys are read here.
+    const bool line_read_waiting =
+        read_asked_ && WaitForSingleObject(reader_->done, 0) != WAIT_OBJECT_0;
+    read_asked_ = line_read_waiting;
     // A key, Ctrl+C, the console's end or an error all end the wait.
     for (;;) {
       ResetEvent(StopEvent());
@@ -152,10 +176,14 @@ class StandardConsole : public ConsoleIo {
         DieOfHeldSignal();
       }
       if (stop == StopRequest::kInterrupt) break;
-      HANDLE waits[2] = {in_, StopEvent()};
+      HANDLE waits[2] = {line_read_waiting ? reader_->done : in_, StopEvent()};
       const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
       if (woke == WAIT_OBJECT_0 + 1) continue;
       if (woke != WAIT_OBJECT_0) break;
+      if (line_read_waiting) {
+        read_asked_ = false;
+        break;
+      }
       INPUT_RECORD record;
       DWORD count = 0;
       if (!ReadConsoleInputW(in_, &record, 1, &count) || count == 0) break;
@@ -230,49 +258,31 @@ class StandardConsole : public ConsoleIo {
     return true;
   }
 
-  // One line typed at the console (the console edits and echoes it). False
-  // for Ctrl+C.
-  bool ReadConsoleMore() {
-    if (!NoInterrupt()) return false;
-    wchar_t buffer[1024];
-    DWORD count = 0;
-    SetLastError(ERROR_SUCCESS);
-    const BOOL ok = ReadConsoleW(in_, buffer, 1024, &count, nullptr);
-    const DWORD error = GetLastError();
-    if (!ok || count == 0) {
-      // Ctrl+C ends the read with nothing; its event comes on another thread.
-      if (WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0 && !NoInterrupt()) return false;
-      if (!ok && error != ERROR_OPERATION_ABORTED) at_end_ = true;
-      if (ok && count == 0) at_end_ = true;
-      return true;
-    }
-    std::string text = Narrow(std::wstring_view(buffer, count));
-    // Ctrl+Z at the start of a line ends the input, as on the Windows console.
-    const bool line_start = pending_.empty();
-    if (line_start && !text.empty() && text.front() == '\x1a') {
-      at_end_ = true;
-      return true;
-    }
-    pending_ += text;
-    return true;
-  }
-
-  // One chunk from a pipe or file, read on the reader's thread while this one
-  // waits for it or for Ctrl+C. False for Ctrl+C (the read stays asked for).
-  bool ReadPipeMore() {
+  // Starts the reader when it is first needed and asks it for a chunk,
+  // unless one is asked for already. False when there is no reader.
+  bool AskReader() {
     if (reader_ == nullptr) {
-      reader_ = new PipeReader;  // never freed: see PipeReader
+      reader_ = new InputReader;  // never freed: see InputReader
       reader_->input = in_;
-      HANDLE thread = CreateThread(nullptr, 0, PipeReader::Run, reader_, 0, nullptr);
-      if (thread == nullptr) {
-        at_end_ = true;
-        return true;
-      }
+      reader_->console = input_is_console_;
+      HANDLE thread = CreateThread(nullptr, 0, InputReader::Run, reader_, 0, nullptr);
+      if (thread == nullptr) return false;
       CloseHandle(thread);
     }
     if (!read_asked_) {
       SetEvent(reader_->want);
       read_asked_ = true;
+    }
+    return true;
+  }
+
+  // One chunk of input (a typed line, or what a pipe holds), read on the
+  // reader's thread while this one waits for it or for Ctrl+C. False for
+  // Ctrl+C; the read stays asked for.
+  bool ReadMore() {
+    if (!AskReader()) {
+      at_end_ = true;
+      return true;
     }
     for (;;) {
       if (!NoInterrupt()) return false;
@@ -284,11 +294,33 @@ class StandardConsole : public ConsoleIo {
         return true;
       }
       read_asked_ = false;
-      if (!reader_->ok || reader_->got == 0) {
-        at_end_ = true;
-      } else {
-        pending_.append(reader_->chunk, reader_->got);
+      if (!input_is_console_) {
+        if (!reader_->ok || reader_->chunk.empty()) {
+          at_end_ = true;
+        } else {
+          pending_ += reader_->chunk;
+        }
+        return true;
       }
+      if (!reader_->ok && reader_->error != ERROR_OPERATION_ABORTED) {
+        at_end_ = true;  // the console has gone
+        return true;
+      }
+      if (reader_->chunk.empty()) {
+        // Ctrl+C broke the read off; its event comes on another thread.
+        if (WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0 && !NoInterrupt()) return false;
+        if (!AskReader()) {
+          at_end_ = true;
+          return true;
+        }
+        continue;
+      }
+      // Ctrl+Z at the start of a line ends the input, as on the Windows console.
+      if (pending_.empty() && reader_->chunk.front() == '\x1a') {
+        at_end_ = true;
+        return true;
+      }
+      pending_ += reader_->chunk;
       return true;
     }
   }
@@ -309,7 +341,7 @@ class StandardConsole : public ConsoleIo {
   bool vt_ = false;
   bool at_end_ = false;
   bool read_asked_ = false;
-  PipeReader* reader_ = nullptr;
+  InputReader* reader_ = nullptr;
   std::string pending_;
   std::string partial_;
 };
