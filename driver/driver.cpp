@@ -16,6 +16,9 @@
 #include "runtime/failure.h"
 #include "driver/listing_items.h"
 #include "platform/commands.h"
+#include "platform/data_file_names.h"
+#include "platform/signals.h"
+#include "platform/terminal_text.h"
 #include "platform/names.h"
 
 namespace orv {
@@ -44,6 +47,7 @@ std::string_view Characters(std::string_view text, std::size_t first, std::size_
 struct ListingResult {
   std::string data_file_name;
   std::string listed_name;
+  std::string real_name;  // the listed file's name as the directory holds it
 };
 
 ListingResult OfferNewestDataFile() {
@@ -64,6 +68,8 @@ ListingResult OfferNewestDataFile() {
     if (c != ' ') result.listed_name.push_back(c);
   }
   result.data_file_name = result.listed_name + "." + std::string(Characters(newest, 10, 12));
+  result.real_name =
+      platform::ListedFileSpelling(result.data_file_name).value_or(result.data_file_name);
   return result;
 }
 
@@ -79,7 +85,7 @@ void NoticeTk931Hd(const std::string&) {
 
 void NoticeNotFound(const std::string& data_file_name) {
   PrintText("File ");
-  PrintText(UpperCased(data_file_name));
+  PrintText(platform::ShownForTerminal(UpperCased(data_file_name)));
   PrintLine(" not found");
 }
 
@@ -103,14 +109,32 @@ constexpr std::array<ExtensionRow, 8> kExtensions = {{
     {"900", 1}, {"910", 2}, {"B90", 3}, {"F90", 4}, {"DAT", 5}, {"B80", 7}, {"F80", 8}, {"810", 9},
 }};
 
+// The name a run works on: data_file_name is what the screen shows and what
+// the extension is taken from; spelling is what the file is looked up by (the
+// name as typed, or the listed file's real name).
+struct NameChoice {
+  std::string data_file_name;
+  std::string spelling;
+};
+
+// The file the run hands to the converter: the one the spelling designates.
+// A name that finds no file goes on as shown ("File ... not found").
+std::string NameToConvert(const NameChoice& choice, bool& present) {
+  platform::FoundDataFile found = platform::FindDataFile(choice.spelling);
+  present = found.present;
+  return present ? found.path : choice.data_file_name;
+}
+
 void RunSteps(std::string_view command_line) {
   ClearScreen();
   std::string data_file_name = DataFileNameFromCommandLine(command_line);
+  std::string spelling = SpellingFromCommandLine(command_line);
   std::string listed_name;
   if (data_file_name.empty()) {
     ListingResult listing = OfferNewestDataFile();
     data_file_name = listing.data_file_name;
     listed_name = listing.listed_name;
+    spelling = listing.real_name;
   }
 
   ResetChangeCount();
@@ -119,27 +143,55 @@ void RunSteps(std::string_view command_line) {
   std::string confirm_reply;
   if (!data_file_name.empty() && !listed_name.empty()) {
     PrintText("The latest file used was: ");
-    PrintText(data_file_name);
+    PrintText(platform::ShownForTerminal(data_file_name));
     PrintText("To use this file, Hit Enter or Y to accept or Enter N to pick another.");
     confirm_reply = AskText("");
   }
   if (confirm_reply == "n" || confirm_reply == "N" || data_file_name.empty()) {
     data_file_name = AskText("Enter the full file name saved by the KW radio prg [name.ext]");
+    spelling = data_file_name;
   }
 
   int model_code = ModelCodeForName(data_file_name);
   if (platform::IsBadFileName(data_file_name)) Fail(kBadFileName, place::kDriverPresenceTest);
-  if (!platform::OrdinaryFileExists(data_file_name)) model_code = kModelFileMissing;
+  bool present = false;
+  const std::string name_to_convert = NameToConvert({data_file_name, spelling}, present);
+  if (!present) model_code = kModelFileMissing;
 
-  RunModelRoutine(model_code, data_file_name);
+  RunModelRoutine(model_code, name_to_convert);
+}
+
+// The run as the user sees it, from the cleared screen to the exit code.
+int RunAndReport(std::string_view command_line) {
+  try {
+    try {
+      RunSteps(command_line);
+    } catch (const std::bad_alloc&) {
+      Fail(kOutOfMemory, place::kDriverMemory);
+    }
+    CloseRadioDataFile();
+    return 0;
+  } catch (const Failure& failure) {
+    ReportFailure(failure);
+    ReleaseRadioDataFile();
+    return 255;
+  } catch (const BreakRequest&) {
+    ReportBreak();
+    ReleaseRadioDataFile();
+    return 0;
+  }
 }
 
 }  // namespace
 
 std::string DataFileNameFromCommandLine(std::string_view command_line) {
+  return UpperCased(SpellingFromCommandLine(command_line));
+}
+
+std::string SpellingFromCommandLine(std::string_view command_line) {
   std::size_t first = command_line.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return UpperCased(command_line.substr(first));
+  return std::string(command_line.substr(first));
 }
 
 int ModelCodeForName(std::string_view data_file_name) {
@@ -161,21 +213,14 @@ void RunModelRoutine(int model_code, const std::string& data_file_name) {
 
 int RunDriver(std::string_view command_line) {
   try {
-    try {
-      RunSteps(command_line);
-    } catch (const std::bad_alloc&) {
-      Fail(kOutOfMemory, place::kDriverMemory);
-    }
-    CloseRadioDataFile();
-    return 0;
-  } catch (const Failure& failure) {
-    ReportFailure(failure);
-    ReleaseRadioDataFile();
+    return RunAndReport(command_line);
+  } catch (const ConsoleLost& lost) {
+    // The screen took no more, so the run is over: the data file is let go
+    // without writing what is held for it.
+    AbandonRadioDataFile();
+    if (lost.stopped) platform::DieOfHeldSignal();
+    CurrentConsole().TellError("standard output: " + lost.reason);
     return 255;
-  } catch (const BreakRequest&) {
-    ReportBreak();
-    ReleaseRadioDataFile();
-    return 0;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/console.h"
 #include "driver/driver.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -33,6 +34,9 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no data file may become the screen or the keyboard.
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = CommandLine(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);

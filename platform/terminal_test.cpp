@@ -44,11 +44,11 @@ std::string RepliesFor(const std::string& input) {
     std::string replies;
     std::string line;
     for (int i = 0; i < 10000; ++i) {
-      ConsoleIo::Reply reply = console->ReadLine(line);
+      ConsoleIo::Reply reply = console->ReadLine(line, 0);
       if (reply == ConsoleIo::Reply::kEnd) break;
       replies += reply == ConsoleIo::Reply::kLine ? "[" + line + "]" : "<break>";
     }
-    if (console->ReadLine(line) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
     if (!console->EchoReplies()) replies += "<no echo>";
     console->WaitForKey();  // no keyboard: returns at once
     console->Write(replies + "|" + std::string(console->ClearSequence()));
@@ -117,7 +117,7 @@ testing::ChildEnd SignalWhileWaitingForAReply(int signal_number) {
         dup2(in[0], 0);
         std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
         std::string line;
-        return console->ReadLine(line) == ConsoleIo::Reply::kBreak ? 0 : 2;
+        return console->ReadLine(line, 0) == ConsoleIo::Reply::kBreak ? 0 : 2;
       },
       signal_number);
   close(in[0]);
@@ -143,8 +143,8 @@ TEST(StandardConsole, StopHeldFromEarlierTakesEffectAtTheQuestion) {
     raise(SIGINT);
     std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
     std::string line;
-    if (console->ReadLine(line) != ConsoleIo::Reply::kBreak) return 2;
-    return console->ReadLine(line) == ConsoleIo::Reply::kLine && line == "typed" ? 0 : 4;
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kBreak) return 2;
+    return console->ReadLine(line, 0) == ConsoleIo::Reply::kLine && line == "typed" ? 0 : 4;
   });
   EXPECT_EQ(end.code, 0);
 }
@@ -174,7 +174,7 @@ TEST(StandardConsole, KeyWaitOnATerminalDiscardsTypedAheadKeys) {
     tcgetattr(0, &now);
     if ((now.c_lflag & ICANON) == 0 || (now.c_lflag & ECHO) == 0) return 7;
     std::string line;
-    if (console->ReadLine(line) != ConsoleIo::Reply::kLine) return 8;
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kLine) return 8;
     return line == "after" ? 0 : 9;
   });
   close(ready[1]);

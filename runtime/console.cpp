@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/terminal_text.h"
 #include "runtime/console_reply.h"
 
 namespace orv {
@@ -20,6 +21,18 @@ ConsoleIo& Io() {
   return *g_io;
 }
 
+// Every byte for the screen goes out here. A failed write ends the run at
+// once (ConsoleLost), before anything else happens: a data file write held
+// until the next output is dropped with it, never written.
+void Put(ConsoleIo& io, std::string_view bytes) {
+  platform::WriteResult result = io.Write(bytes);
+  switch (result.kind) {
+    case platform::WriteResult::Kind::kWritten: return;
+    case platform::WriteResult::Kind::kFailed: throw ConsoleLost{std::move(result.reason), false};
+    case platform::WriteResult::Kind::kStopped: throw ConsoleLost{"", true};
+  }
+}
+
 // Writes text at the cursor. Writing into the last column moves the cursor to
 // the start of the next line, as the screen does.
 void Emit(std::string_view text) {
@@ -28,16 +41,16 @@ void Emit(std::string_view text) {
     std::size_t room = static_cast<std::size_t>(kScreenWidth - g_column);
     std::size_t line_end = text.find('\n');
     if (line_end != std::string_view::npos && line_end < room) {
-      io.Write(text.substr(0, line_end + 1));
+      Put(io, text.substr(0, line_end + 1));
       g_column = 0;
       text.remove_prefix(line_end + 1);
     } else if (text.size() >= room) {
-      io.Write(text.substr(0, room));
-      io.Write("\n");
+      Put(io, text.substr(0, room));
+      Put(io, "\n");
       g_column = 0;
       text.remove_prefix(room);
     } else {
-      io.Write(text);
+      Put(io, text);
       g_column += static_cast<int>(text.size());
       text = {};
     }
@@ -58,7 +71,7 @@ std::string ReadReply(std::string_view prompt) {
   Emit("? ");
   ConsoleIo& io = Io();
   std::string line;
-  switch (io.ReadLine(line)) {
+  switch (io.ReadLine(line, g_column)) {
     case ConsoleIo::Reply::kLine:
       break;
     case ConsoleIo::Reply::kBreak:
@@ -69,8 +82,8 @@ std::string ReadReply(std::string_view prompt) {
   }
   if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
   if (io.EchoReplies()) {
-    io.Write(line);
-    io.Write("\n");
+    Put(io, platform::ShownForTerminal(line));
+    Put(io, "\n");
   }
   g_column = 0;
   return line;
@@ -84,9 +97,9 @@ void RedoFromStart(bool overflow) {
 
 void HitAnyKey() {
   ConsoleIo& io = Io();
-  io.Write("\nHit any key to return to system");
+  Put(io, "\nHit any key to return to system");
   io.WaitForKey();
-  io.Write("\n");
+  Put(io, "\n");
   g_column = 0;
 }
 
@@ -109,7 +122,7 @@ int CursorColumn() { return g_column; }
 
 void ClearScreen() {
   ConsoleIo& io = Io();
-  io.Write(io.ClearSequence());
+  Put(io, io.ClearSequence());
   g_column = 0;
 }
 
@@ -154,10 +167,14 @@ float AskNumber(std::string_view prompt) {
 }
 
 void ReportFailure(const Failure& failure) {
-  Io().Write("\n");
+  const std::string report = failure.text + " in module ORVANTIK at address " +
+                             Hex4(failure.where.module) + ":" + Hex4(failure.where.site);
+  ConsoleIo& io = Io();
+  // Where the screen goes to a file or a pipe, the user may never read it.
+  if (!io.ScreenIsTerminal()) io.TellError(report);
+  Put(io, "\n");
   g_column = 0;
-  Emit(failure.text + " in module ORVANTIK at address " + Hex4(failure.where.module) + ":" +
-       Hex4(failure.where.site));
+  Emit(report);
   EndLine();
   HitAnyKey();
 }

@@ -207,7 +207,7 @@ TEST_F(ConsoleTest, EndOfInputEndsTheRunInsteadOfAskingForEver) {
 
 class BreakConsole : public CaptureConsole {
  public:
-  Reply ReadLine(std::string&) override { return Reply::kBreak; }
+  Reply ReadLine(std::string&, int) override { return Reply::kBreak; }
 };
 
 TEST(ConsoleBreak, CtrlCWhileTypingIsABreakRequest) {

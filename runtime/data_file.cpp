@@ -102,6 +102,8 @@ void ReleaseRadioDataFile() {
   }
 }
 
+void AbandonRadioDataFile() { g_file.reset(); }
+
 bool RadioDataFileIsOpen() { return g_file != nullptr; }
 
 std::int64_t RadioDataFileSize() { return OpenFile(place::kDataFileRead).Size(); }

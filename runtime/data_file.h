@@ -41,6 +41,9 @@ void WriteByte(std::int64_t position, int value);
 void CloseRadioDataFile();
 // Closes the file quietly after a failure; what was written stays written.
 void ReleaseRadioDataFile();
+// Lets the file go when the screen has failed: bytes not yet written (an
+// entry not yet done) are dropped, not written.
+void AbandonRadioDataFile();
 bool RadioDataFileIsOpen();
 // The open file's length in bytes (for layouts that must not reach past it).
 std::int64_t RadioDataFileSize();

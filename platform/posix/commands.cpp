@@ -1,4 +1,5 @@
 #include "platform/commands.h"
+#include "platform/data_file_names.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -77,8 +78,8 @@ std::string FileLine(const ListedFile& file) {
   return line;
 }
 
-std::string Listing(std::string_view pattern) {
-  std::string directory;
+// The files a pattern matches, in the listing's order: oldest first.
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
   std::vector<std::string> names = MatchingOrdinaryFiles(pattern, directory);
   std::vector<ListedFile> files;
   for (std::string& name : names) {
@@ -93,6 +94,12 @@ std::string Listing(std::string_view pattern) {
     if (upper_a != upper_b) return upper_a < upper_b;
     return a.name < b.name;
   });
+  return files;
+}
+
+std::string Listing(std::string_view pattern) {
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles(pattern, directory);
   std::string text;
   long long total = 0;
   for (const ListedFile& file : files) {
@@ -135,6 +142,28 @@ void RunCommandLine(std::string_view command_line) {
              words[3] == ">") {
     ListInto(words[1], words[4]);
   }
+}
+
+FoundDataFile FindDataFile(std::string_view spelling) {
+  FoundDataFile found;
+  found.present = OrdinaryFileExists(spelling);
+  std::optional<ResolvedPath> resolved = HasWildcard(spelling) ? std::nullopt : ResolveName(spelling);
+  found.path = resolved && resolved->exists ? resolved->path : std::string(spelling);
+  return found;
+}
+
+std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
+  if (listed_name.empty() || IsBadFileName(listed_name) || HasWildcard(listed_name) ||
+      listed_name.find_first_of("/\\:") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles("*.*", directory);
+  const std::string wanted = Upper(listed_name);
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if (Upper(file->name) == wanted) return file->name;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadTextFile(std::string_view name) {
