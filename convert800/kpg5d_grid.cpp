@@ -2,10 +2,6 @@
 
 namespace orv {
 
-const Kpg5dGrid& Kpg5dGridFor(Tk930Variant variant) {
-  return variant == Tk930Variant::kTk930Hd ? kTk930HdGrid : kTk930Grid;
-}
-
 void ForEachKpg5dSlot(const Kpg5dGrid& grid,
                       const std::function<void(int group, int slot, std::int64_t position)>& visit) {
   for (int group = 0; group < grid.groups; ++group) {

@@ -8,26 +8,29 @@
 #include <string_view>
 
 #include "convert800/code_raise.h"
-#include "convert800/tk930.h"
+#include "runtime/entry_bytes.h"
 
 namespace orv {
 
 struct Kpg5dGrid {
-  std::string_view heading;
+  std::string_view radio;
   std::int64_t first_group;
   std::int64_t group_spacing;
   int groups;
   int slots_per_group;
 };
 
-inline constexpr Kpg5dGrid kTk930Grid{"Processing data file for TK-930..", 151, 64, 6, 4};
-inline constexpr Kpg5dGrid kTk930HdGrid{"Processing data file for TK-930HD..", 561, 192, 10, 10};
-
-const Kpg5dGrid& Kpg5dGridFor(Tk930Variant variant);
+inline constexpr Kpg5dGrid kTk930Grid{"TK-930", 151, 64, 6, 4};
+inline constexpr Kpg5dGrid kTk930HdGrid{"TK-930HD", 561, 192, 10, 10};
 
 // Low byte position of slot j of group r; the high byte follows it.
 constexpr std::int64_t Kpg5dSlotPosition(const Kpg5dGrid& grid, int group, int slot) {
   return grid.first_group + group * grid.group_spacing + 2 * slot;
+}
+
+// A slot's entry: its code word alone, read low byte first.
+constexpr EntryBytes Kpg5dSlotBytes(std::int64_t slot_position) {
+  return CodeWordEntry(slot_position);
 }
 
 // The last position the grid touches (the high byte of its last slot).

@@ -1,27 +1,37 @@
 #include "convert800/tk930.h"
 
 #include "convert800/kpg5d_grid.h"
-#include "runtime/console.h"
-#include "runtime/data_file.h"
 
 namespace orv {
+namespace {
 
-void ConvertTk930(const std::string& data_file_name, Tk930Variant variant) {
-  const Kpg5dGrid& grid = Kpg5dGridFor(variant);
-  PrintLine(grid.heading);
-  OpenRadioDataFile(data_file_name);
-  ForEachKpg5dSlot(grid, [](int, int, std::int64_t position) {
+void ConvertKpg5dGrid(Run& run, const std::string& data_file_name, const Kpg5dGrid& grid) {
+  PrintHeadingLine(run, grid.radio);
+  RadioDataFile& file = run.file;
+  file.Open(data_file_name);
+  ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
+    const EntryBytes slot = Kpg5dSlotBytes(position);
     CodeBytes code;
-    code.low = ReadByte(position);
-    code.high = ReadByte(position + 1);
+    code.low = file.ReadByte(slot.frequency[0]);
+    code.high = file.ReadByte(slot.frequency[1]);
     const CodeBytes written = RaiseKpg5dCode(code);
     // Every slot goes back, changed or not (a short file grows to the grid's end).
-    WriteByte(position, written.low);
-    WriteByte(position + 1, written.high);
-    EntryDone();
+    file.WriteByte(slot.frequency[0], written.low);
+    file.WriteByte(slot.frequency[1], written.high);
+    file.EntryDone();
   });
-  CloseRadioDataFile();
-  PrintCompletionLine();
+  file.Close();
+  PrintCompletionLine(run);
+}
+
+}  // namespace
+
+void ConvertTk930(Run& run, const std::string& data_file_name) {
+  ConvertKpg5dGrid(run, data_file_name, kTk930Grid);
+}
+
+void ConvertTk930Hd(Run& run, const std::string& data_file_name) {
+  ConvertKpg5dGrid(run, data_file_name, kTk930HdGrid);
 }
 
 }  // namespace orv

@@ -1,7 +1,14 @@
+// TK-930 (extension B80) and TK-930HD (extension F80) files, both KPG5D: one
+// converter over the two grids.
 #pragma once
+
 #include <string>
+
+#include "runtime/run.h"
+
 namespace orv {
-enum class Tk930Variant { kTk930, kTk930Hd };
-// TK-930 (extension B80) and TK-930HD (extension F80), both KPG5D.
-void ConvertTk930(const std::string& data_file_name, Tk930Variant variant);
+
+void ConvertTk930(Run& run, const std::string& data_file_name);
+void ConvertTk930Hd(Run& run, const std::string& data_file_name);
+
 }  // namespace orv

@@ -13,8 +13,8 @@ using testing_support::ConverterRun;
 using testing_support::PutCode;
 using testing_support::RunConverter;
 
-void RunTk930(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930); }
-void RunTk930Hd(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930Hd); }
+constexpr auto RunTk930 = ConvertTk930;
+constexpr auto RunTk930Hd = ConvertTk930Hd;
 
 std::vector<std::int64_t> GridPositions(std::int64_t first, std::int64_t spacing, int groups,
                                         int slots) {
@@ -87,7 +87,7 @@ TEST(Tk930, HdVariantVisitsItsOwnGrid) {
 // grows to the grid's last position.
 TEST(Tk930, ShortFileGrowsToTheEndOfTheGrid) {
   struct GrowCase {
-    void (*convert)(const std::string&);
+    void (*convert)(orv::Run&, const std::string&);
     std::size_t size_after;
   };
   for (const GrowCase& c : {GrowCase{RunTk930, 478}, GrowCase{RunTk930Hd, 2308}}) {
@@ -104,7 +104,7 @@ TEST(Tk930, ShortFileGrowsToTheEndOfTheGrid) {
 
 TEST(Tk930, ReadOnlyFileFailsAtTheFirstSlotUnchanged) {
   struct ReadOnlyCase {
-    void (*convert)(const std::string&);
+    void (*convert)(orv::Run&, const std::string&);
     std::int64_t first;
   };
   for (const ReadOnlyCase& c : {ReadOnlyCase{RunTk930, 151}, ReadOnlyCase{RunTk930Hd, 561}}) {

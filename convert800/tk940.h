@@ -1,6 +1,15 @@
+// TK-940 files (KPG25D, extension 810).
 #pragma once
+
 #include <string>
+#include <string_view>
+
+#include "runtime/run.h"
+
 namespace orv {
-// TK-940 (KPG25D, extension 810).
-void ConvertTk940(const std::string& data_file_name);
+
+inline constexpr std::string_view kTk940Radio = "TK-940";
+
+void ConvertTk940(Run& run, const std::string& data_file_name);
+
 }  // namespace orv

@@ -1,7 +1,5 @@
 #include "convert900/code_lowering.h"
 
-#include "runtime/data_file.h"
-
 namespace orv {
 namespace {
 
@@ -45,17 +43,20 @@ std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& window, Flagge
   return entry;
 }
 
-bool ConvertFlaggedEntry(const LoweringWindow& window, std::int64_t low_position,
-                         std::int64_t high_position, std::int64_t flag_position) {
+bool ConvertFlaggedEntry(RadioDataFile& file, const LoweringWindow& window,
+                         const EntryBytes& bytes) {
+  const std::int64_t low_position = bytes.frequency[0];
+  const std::int64_t high_position = bytes.frequency[1];
+  const std::int64_t flag_position = bytes.mark;
   FlaggedCode entry;
-  entry.low = ReadByte(low_position);
-  entry.high = ReadByte(high_position);
-  entry.flag = ReadByte(flag_position);
+  entry.low = file.ReadByte(low_position);
+  entry.high = file.ReadByte(high_position);
+  entry.flag = file.ReadByte(flag_position);
   std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
   if (!lowered) return false;
-  WriteByte(low_position, lowered->low);
-  WriteByte(high_position, lowered->high);
-  WriteByte(flag_position, lowered->flag);
+  file.WriteByte(low_position, lowered->low);
+  file.WriteByte(high_position, lowered->high);
+  file.WriteByte(flag_position, lowered->flag);
   return true;
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/data_file.h"
+#include "runtime/entry_bytes.h"
+
 namespace orv {
 
 // One entry as read: code word bytes and flag byte, held wide while computing.
@@ -50,10 +53,10 @@ bool FlagPairSet(const LoweringWindow& window, int flag);
 // then left unwritten).
 std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& window, FlaggedCode entry);
 
-// Reads low, high and flag byte at their positions (in that order), and when a
-// rule matches writes all three back in the same order, the flag byte even when
+// Reads the entry's low, high and flag byte (in that order), and when a rule
+// matches writes all three back in the same order, the flag byte even when
 // unchanged. True when the entry was written.
-bool ConvertFlaggedEntry(const LoweringWindow& window, std::int64_t low_position,
-                         std::int64_t high_position, std::int64_t flag_position);
+bool ConvertFlaggedEntry(RadioDataFile& file, const LoweringWindow& window,
+                         const EntryBytes& entry);
 
 }  // namespace orv

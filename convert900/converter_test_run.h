@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/capture_console.h"
-#include "runtime/data_file.h"
 #include "runtime/failure.h"
+#include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "runtime/recording_store_for_test.h"
 
@@ -24,26 +23,21 @@ struct ConverterRun : ByteLog {
   std::string opened_name;
 };
 
-// Calls convert("RADIO.DAT") on the memory file; a failure is caught and kept.
-inline ConverterRun RunConverter(MemoryFile& file,
-                                 const std::function<void(const std::string&)>& convert) {
+using Converter = std::function<void(Run& run, const std::string& data_file_name)>;
+
+// Calls convert(run, "RADIO.DAT") on the memory file, with these replies to
+// its questions; a failure is caught and kept.
+inline ConverterRun RunConverter(MemoryFile& file, const Converter& convert,
+                                 std::vector<std::string> replies = {}) {
   ConverterRun run;
-  UseByteStoreOpener([&](const std::string& name) -> std::unique_ptr<ByteStore> {
-    run.opened_name = name;
-    return std::make_unique<RecordingStore>(file, run);
-  });
-  // Kept alive past the run: a later print must not reach a dead console.
-  static CaptureConsole console;
-  console = CaptureConsole{};
-  UseConsole(console);
-  try {
-    convert("RADIO.DAT");
-  } catch (const Failure& failure) {
-    run.failure = failure;
-    ReleaseRadioDataFile();
-  }
-  run.screen = console.Screen();
-  UseByteStoreOpener({});
+  MemoryRunResult result = RunOnStore(
+      [&](const std::string& name) -> std::unique_ptr<ByteStore> {
+        run.opened_name = name;
+        return std::make_unique<RecordingStore>(file, run);
+      },
+      std::move(replies), [&](Run& r) { convert(r, "RADIO.DAT"); });
+  run.screen = result.screen;
+  run.failure = result.failure;
   return run;
 }
 

@@ -1,13 +1,11 @@
 #include "convert900/kpg16d_layout.h"
 
-#include "runtime/data_file.h"
-
 namespace orv {
 
-void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit,
+void WalkKpg16dEntries(RadioDataFile& file, const std::function<void(const Kpg16dEntry&)>& visit,
                        const std::function<void(int block, int lead_byte)>& left_alone) {
   for (int block = 0; block < kKpg16dBlocks; ++block) {
-    const int lead_byte = ReadByte(Kpg16dBlockStart(block));
+    const int lead_byte = file.ReadByte(Kpg16dBlockStart(block));
     if (lead_byte != 0) {
       if (left_alone) left_alone(block, lead_byte);
       continue;

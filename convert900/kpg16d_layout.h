@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime/data_file.h"
+#include "runtime/entry_bytes.h"
+
 namespace orv {
 
 inline constexpr int kKpg16dBlocks = 16;
@@ -31,10 +34,15 @@ constexpr Kpg16dEntry Kpg16dEntryAt(int block, int entry) {
   return {block, entry, start + 30 + 2 * entry, start + 31 + 2 * entry, start + 91 + entry};
 }
 
+// The entry's bytes: its code word and flag byte, read in that order.
+constexpr EntryBytes Kpg16dEntryBytes(const Kpg16dEntry& entry) {
+  return CodeWordEntry(entry.low_position, entry.flag_position);
+}
+
 // Visits, in file order, every entry of every block whose lead byte reads 0
-// (a block past the end of the file reads as 0). Reads through ReadByte. A
+// (a block past the end of the file reads as 0). Reads through file. A
 // block left alone is told to left_alone, when given, with its lead byte.
-void WalkKpg16dEntries(const std::function<void(const Kpg16dEntry&)>& visit,
+void WalkKpg16dEntries(RadioDataFile& file, const std::function<void(const Kpg16dEntry&)>& visit,
                        const std::function<void(int block, int lead_byte)>& left_alone = {});
 
 }  // namespace orv

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/data_file.h"
+#include "runtime/entry_bytes.h"
+
 namespace orv {
 
 inline constexpr int kKpg25dLists = 32;
@@ -35,6 +38,13 @@ struct Kpg25dRecord {
   std::int64_t position;
 };
 
+// The record's entry: the code word in record bytes 1 and 2 and the flag byte
+// in record byte 9, read in that order.
+constexpr EntryBytes Kpg25dRecordBytes(const Kpg25dRecord& record) {
+  return CodeWordEntry(record.position + kKpg25dCodeLowOffset,
+                       record.position + kKpg25dFlagOffset);
+}
+
 // What the walk meets besides the records, for callers that show the lists
 // (each is optional): every pointer as read, before it is judged; a list
 // marked absent; a present list with its start and length, before its records.
@@ -44,10 +54,10 @@ struct Kpg25dListEvents {
   std::function<void(int list, std::int64_t start, int length)> present;
 };
 
-// Reads the tables through ReadByte and visits every record of every present
+// Reads the tables through file and visits every record of every present
 // list in order. A pointer whose list start overflows ends the run with
 // "Overflow"; lists visited before stay visited.
-void WalkKpg25dLists(const std::function<void(const Kpg25dRecord&)>& visit,
+void WalkKpg25dLists(RadioDataFile& file, const std::function<void(const Kpg25dRecord&)>& visit,
                      const Kpg25dListEvents& events = {});
 
 }  // namespace orv

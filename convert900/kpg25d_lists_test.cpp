@@ -29,10 +29,10 @@ TEST(Kpg25dLists, OverflowForExactlyTheKnownPointersOverAllValues) {
     const int low = pointer & 0xFF;
     const int high = pointer >> 8;
     SetList(file.bytes, 0, pointer, 0);
-    ConverterRun run = RunConverter(file, [](const std::string& name) {
-      OpenRadioDataFile(name);
-      WalkKpg25dLists([](const Kpg25dRecord&) { FAIL() << "no record expected"; });
-      CloseRadioDataFile();
+    ConverterRun run = RunConverter(file, [](orv::Run& r, const std::string& name) {
+      r.file.Open(name);
+      WalkKpg25dLists(r.file, [](const Kpg25dRecord&) { FAIL() << "no record expected"; });
+      r.file.Close();
     });
     if (OverflowingPointer(low, high)) {
       ++overflows;
@@ -83,10 +83,12 @@ TEST(Kpg25dLists, VisitsEveryRecordInOrder) {
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> seen;
-  ConverterRun run = RunConverter(file, [&](const std::string& name) {
-    OpenRadioDataFile(name);
-    WalkKpg25dLists([&](const Kpg25dRecord& r) { seen.push_back({r.list, r.record, r.position}); });
-    CloseRadioDataFile();
+  ConverterRun run = RunConverter(file, [&](orv::Run& r, const std::string& name) {
+    r.file.Open(name);
+    WalkKpg25dLists(r.file, [&](const Kpg25dRecord& record) {
+      seen.push_back({record.list, record.record, record.position});
+    });
+    r.file.Close();
   });
   ASSERT_FALSE(run.failure.has_value());
   const std::vector<Seen> expected{{0, 0, 616}, {0, 1, 635}, {2, 0, 792},

@@ -1,6 +1,15 @@
+// TK-431 files (KPG16D, extension 900).
 #pragma once
+
 #include <string>
+#include <string_view>
+
+#include "runtime/run.h"
+
 namespace orv {
-// TK-431 (KPG16D, extension 900).
-void ConvertTk431(const std::string& data_file_name);
+
+inline constexpr std::string_view kTk431Radio = "TK-431";
+
+void ConvertTk431(Run& run, const std::string& data_file_name);
+
 }  // namespace orv

@@ -1,6 +1,15 @@
+// TK-941 files (KPG25D, extension 910).
 #pragma once
+
 #include <string>
+#include <string_view>
+
+#include "runtime/run.h"
+
 namespace orv {
-// TK-941 (KPG25D, extension 910).
-void ConvertTk941(const std::string& data_file_name);
+
+inline constexpr std::string_view kTk941Radio = "TK-941";
+
+void ConvertTk941(Run& run, const std::string& data_file_name);
+
 }  // namespace orv

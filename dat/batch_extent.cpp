@@ -1,7 +1,5 @@
 #include "dat/batch_extent.h"
 
-#include "runtime/data_file.h"
-
 namespace orv::dat {
 
 std::int64_t LastBatchPosition(DatVariant variant, std::int64_t system_base, int r) {
@@ -11,17 +9,17 @@ std::int64_t LastBatchPosition(DatVariant variant, std::int64_t system_base, int
              : FieldBytePosition(system_base, r, FrequencyField::kTx, 4);
 }
 
-bool BatchStaysInsideFile(DatVariant variant) {
-  const std::int64_t size = RadioDataFileSize();
+bool BatchStaysInsideFile(RadioDataFile& file, DatVariant variant) {
+  const std::int64_t size = file.Size();
   if (SystemPointerHighPosition(kSystemCount) > size) return false;
   for (int s = 1; s <= kSystemCount; ++s) {
-    const int low = ReadByte(SystemPointerLowPosition(s));
-    const int high = ReadByte(SystemPointerHighPosition(s));
+    const int low = file.ReadByte(SystemPointerLowPosition(s));
+    const int high = file.ReadByte(SystemPointerHighPosition(s));
     if (SystemIsAbsent(low, high)) continue;
     const std::int64_t base = WideSystemBase(low, high);
     const std::int64_t count_position = GroupCountPosition(variant, s, base);
     if (count_position > size) return false;
-    const int group_count = ReadByte(count_position);
+    const int group_count = file.ReadByte(count_position);
     if (group_count > 0 && LastBatchPosition(variant, base, group_count - 1) > size) return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dat/dat_layout.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 
@@ -16,6 +17,6 @@ std::int64_t LastBatchPosition(DatVariant variant, std::int64_t system_base, int
 // True when every byte that the batch would read or write, for every system
 // that exists, lies inside the file. Only reads, in wide arithmetic, so a
 // system beyond the 16-bit limit is measured like any other.
-bool BatchStaysInsideFile(DatVariant variant);
+bool BatchStaysInsideFile(RadioDataFile& file, DatVariant variant);
 
 }  // namespace orv::dat

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "runtime/entry_bytes.h"
 #include "runtime/failure.h"
 
 namespace orv::dat {
@@ -23,8 +25,18 @@ struct VariantSignature {
   int first;   // the byte at position 4
   int second;  // the byte at position 5
 };
-inline constexpr VariantSignature kKpg49dSignature{'4', '9'};
-inline constexpr VariantSignature kKpg35dSignature{'3', '5'};
+// A package that writes DAT files: its signature, and the radio and package
+// names its heading line shows.
+struct DatPackage {
+  DatVariant variant;
+  VariantSignature signature;
+  std::string_view radio;
+  std::string_view package;
+};
+inline constexpr DatPackage kKpg49dPackage{DatVariant::kKpg49d, {'4', '9'}, "TK-x81", "KPG49D"};
+inline constexpr DatPackage kKpg35dPackage{DatVariant::kKpg35d, {'3', '5'}, "TK-481", "KPG35D"};
+// In the order the signature is tested.
+inline constexpr DatPackage kDatPackages[] = {kKpg49dPackage, kKpg35dPackage};
 
 // Entry s (1 to 32) of the system pointer table, low byte first.
 constexpr std::int64_t SystemPointerLowPosition(int s) { return 51 + 2 * (s - 1); }
@@ -46,10 +58,6 @@ constexpr std::int64_t WideSystemBase(int low, int high) {
 // above 32682 ends the run with "Overflow" at the given place. Returns SystemBase.
 std::int64_t Kpg35dBatchSystemBase(int low, int high, FailurePlace where);
 
-// Where the KPG35D batch reports its Overflow (the KPG49D batch uses
-// place::kDatSystemBase).
-inline constexpr FailurePlace kKpg35dBatchSystemBasePlace{0x0005, 0x0011};
-
 // The system's GroupCount and SystemTypeByte: in block bytes 1 and 2 of a
 // KPG49D file, in the tables at 115.. and 147.. of a KPG35D file.
 std::int64_t GroupCountPosition(DatVariant variant, int s, std::int64_t system_base);
@@ -67,6 +75,19 @@ constexpr std::int64_t FieldBytePosition(std::int64_t system_base, int r, Freque
 // The KPG49D code byte that goes with the RX or TX field of record r.
 constexpr std::int64_t CodeBytePosition(std::int64_t system_base, int r, FrequencyField field) {
   return GroupNumberPosition(system_base, r) + (field == FrequencyField::kRx ? 9 : 10);
+}
+
+// A field's entry: FieldByte 1 to 4 hold the frequency, and a KPG49D field has
+// its code byte. A batch reads FieldByte 3, FieldByte 4 and the code byte, in
+// that order.
+constexpr EntryBytes DatFieldBytes(DatVariant variant, std::int64_t system_base, int r,
+                                   FrequencyField field) {
+  EntryBytes entry;
+  for (int k = 1; k <= 4; ++k) entry.frequency[k - 1] = FieldBytePosition(system_base, r, field, k);
+  entry.frequency_count = 4;
+  entry.mark = variant == DatVariant::kKpg49d ? CodeBytePosition(system_base, r, field) : 0;
+  entry.first_read = 2;
+  return entry;
 }
 
 }  // namespace orv::dat

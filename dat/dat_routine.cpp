@@ -7,50 +7,45 @@
 #include "dat/kpg35d_batch.h"
 #include "dat/kpg49d_batch.h"
 #include "dat/tunedit.h"
-#include "runtime/console.h"
-#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {
 
-bool SignatureIs(const VariantSignature& signature) {
+bool SignatureIs(RadioDataFile& file, const VariantSignature& signature) {
   // Both bytes are read on every test, as the old program did.
-  const int at_first = ReadByte(kSignatureFirstPosition);
-  const int at_second = ReadByte(kSignatureSecondPosition);
+  const int at_first = file.ReadByte(kSignatureFirstPosition);
+  const int at_second = file.ReadByte(kSignatureSecondPosition);
   return at_first == signature.first && at_second == signature.second;
 }
 
 // Only a reply of exactly "e" or "E" chooses Tunedit; anything else, the
 // empty reply included, runs the batch.
-bool UserWantsTunedit() {
+bool UserWantsTunedit(Console& console) {
   const std::string reply =
-      AskText("To enter Tunedit mode enter E, For Normal batch Hit Enter.");
+      console.AskText("To enter Tunedit mode enter E, For Normal batch Hit Enter.");
   return reply == "e" || reply == "E";
+}
+
+bool RunBatch(Run& run, DatVariant variant) {
+  return variant == DatVariant::kKpg49d ? RunKpg49dBatch(run) : RunKpg35dBatch(run);
 }
 
 }  // namespace
 
-void DatRoutine(const std::string& data_file_name) {
+void DatRoutine(Run& run, const std::string& data_file_name) {
   bool dat_handled = false;
-  OpenRadioDataFile(data_file_name);
-  if (SignatureIs(kKpg49dSignature)) {
-    PrintLine("Proccessing data file for TK-x81 built using KPG49D..");
-    if (UserWantsTunedit()) {
-      Tunedit(DatVariant::kKpg49d, dat_handled);
-    } else {
-      RunKpg49dBatch(dat_handled);
-    }
-  } else if (SignatureIs(kKpg35dSignature)) {
-    PrintLine("Proccessing data file for TK-481 built using KPG35D..");
-    if (UserWantsTunedit()) {
-      Tunedit(DatVariant::kKpg35d, dat_handled);
-    } else {
-      RunKpg35dBatch(dat_handled);
-    }
+  run.file.Open(data_file_name);
+  for (const DatPackage& package : kDatPackages) {
+    if (!SignatureIs(run.file, package.signature)) continue;
+    run.console.PrintLine("Proccessing data file for " + std::string(package.radio) +
+                          " built using " + std::string(package.package) + "..");
+    dat_handled = UserWantsTunedit(run.console) ? Tunedit(run, package.variant)
+                                                : RunBatch(run, package.variant);
+    break;
   }
   // Every path ends here: close, and name a file that no batch or Tunedit took.
-  CloseRadioDataFile();
-  if (!dat_handled) PrintLine("File not supported...");
+  run.file.Close();
+  if (!dat_handled) run.console.PrintLine("File not supported...");
 }
 
 }  // namespace orv::dat

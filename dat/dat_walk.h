@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "dat/dat_layout.h"
+#include "runtime/data_file.h"
 
 namespace orv::dat {
 
@@ -28,11 +29,12 @@ struct DatWalkEvents {
   std::function<void(int system, std::int64_t system_base, int group_count)> present;
 };
 
-// Reads through ReadByte with the data file open. A system beyond the 16-bit
+// Reads through the open data file. A system beyond the 16-bit
 // layout ends the run with "Overflow" where the batch of the variant forms its
 // base (KPG49D: before its group count is read; KPG35D: after); systems
 // visited before stay visited.
-void WalkDatFields(DatVariant variant, const std::function<void(const DatFieldPlace&)>& visit,
+void WalkDatFields(RadioDataFile& file, DatVariant variant,
+                   const std::function<void(const DatFieldPlace&)>& visit,
                    const DatWalkEvents& events = {});
 
 }  // namespace orv::dat

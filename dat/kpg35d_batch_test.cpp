@@ -151,8 +151,8 @@ TEST(Kpg35dBatch, PointerBeyondItsSigned16BitLimitFailsAfterEarlierSystemsAreCon
     const auto run = RunDat(file.Bytes(), {""});
     ASSERT_TRUE(run.failure) << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
-    EXPECT_EQ(run.failure->where.module, kKpg35dBatchSystemBasePlace.module);
-    EXPECT_EQ(run.failure->where.site, kKpg35dBatchSystemBasePlace.site);
+    EXPECT_EQ(run.failure->where.module, place::kKpg35dBatchSystemBase.module);
+    EXPECT_EQ(run.failure->where.site, place::kKpg35dBatchSystemBase.site);
     EXPECT_EQ(run.screen, kHead) << "no completion line";
     auto expected = file.Bytes();
     expected[FieldBytePosition(file.Base(1), 0, kRx, 3) - 1] = 0x27;

@@ -2,11 +2,13 @@
 // 896-900 MHz into 902-928 MHz, in place.
 #pragma once
 
+#include "runtime/run.h"
+
 namespace orv::dat {
 
-// Runs with the data file open. Sets dat_handled and prints the completion
-// line when done; a file the batch would reach past the end of is left
-// untouched, with dat_handled clear.
-void RunKpg49dBatch(bool& dat_handled);
+// Runs with the data file open and prints the completion line when done.
+// False (the file not handled) when the batch would reach past the end of
+// the file: it is left untouched.
+bool RunKpg49dBatch(Run& run);
 
 }  // namespace orv::dat

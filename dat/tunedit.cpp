@@ -11,15 +11,12 @@
 
 #include "dat/tunedit_frequency.h"
 #include "dat/tunedit_settings.h"
-#include "runtime/change_count.h"
-#include "runtime/console.h"
-#include "runtime/data_file.h"
 
 namespace orv::dat {
 namespace {
 
-constexpr std::string_view kSystemPrompt = "Input a System number (1-32) or 0 to Quit";
-constexpr std::string_view kGroupPrompt = "Input a Group number";
+constexpr std::string_view kSystemQuestion = "Input a System number (1-32) or 0 to Quit";
+constexpr std::string_view kGroupQuestion = "Input a Group number";
 constexpr std::string_view kChoicePrompt =
     "Enter R to change RX, T to change TX, or Q / Enter to Quit:";
 constexpr std::string_view kRxEntryLabel = "Enter RX Freq: (902-928mhz) ";
@@ -46,16 +43,14 @@ struct FoundGroup {
 
 class Editor {
  public:
-  explicit Editor(const TuneditSettings& settings) : settings_(settings) {}
+  Editor(Run& run, const TuneditSettings& settings)
+      : console_(run.console), file_(run.file), change_count_(run.change_count), settings_(settings) {}
 
-  void Run(bool& dat_handled) {
+  void Edit() {
     State state = State::kStart;
     while (state != State::kQuit) {
       switch (state) {
-        case State::kStart:
-          dat_handled = true;
-          state = Start();
-          break;
+        case State::kStart: state = Start(); break;
         case State::kSystemPrompt: state = SystemPrompt(); break;
         case State::kSystemCheck: state = SystemCheck(); break;
         case State::kBlockCheck: state = BlockCheck(); break;
@@ -67,26 +62,26 @@ class Editor {
         case State::kQuit: break;
       }
     }
-    PrintText("Proccessing Complete.");
-    PrintNumber(static_cast<double>(ChangeCount()));
-    PrintLine("Change(s) made.");
+    console_.PrintText("Proccessing Complete.");
+    console_.PrintNumber(static_cast<double>(change_count_));
+    console_.PrintLine("Change(s) made.");
   }
 
  private:
   State Start() {
-    ClearScreen();
-    PrintLine("");
-    PrintLine(settings_.title_line);
-    PrintLine(settings_.start_rule_line);
-    PrintLine("");
+    console_.ClearScreen();
+    console_.PrintLine("");
+    console_.PrintLine(settings_.title_line);
+    console_.PrintLine(settings_.start_rule_line);
+    console_.PrintLine("");
     return State::kSystemPrompt;
   }
 
   State SystemPrompt() {
-    float s = AskNumber(kSystemPrompt);
+    float s = console_.AskNumber(kSystemQuestion);
     // A fractional system number names no pointer table entry.
     if (s < 0 || s > kSystemCount || s != std::floor(s)) {
-      PrintLine("Invalid system (1-32)");
+      console_.PrintLine("Invalid system (1-32)");
       return State::kStart;
     }
     if (s == 0) return State::kQuit;
@@ -95,10 +90,10 @@ class Editor {
   }
 
   State SystemCheck() {
-    low_ = ReadByte(SystemPointerLowPosition(system_));
-    high_ = ReadByte(SystemPointerHighPosition(system_));
+    low_ = file_.ReadByte(SystemPointerLowPosition(system_));
+    high_ = file_.ReadByte(SystemPointerHighPosition(system_));
     if (high_ == 0xFF) {
-      PrintText("Not a valid system! ");
+      console_.PrintText("Not a valid system! ");
       return State::kSystemPrompt;
     }
     return State::kBlockCheck;
@@ -106,13 +101,13 @@ class Editor {
 
   State BlockCheck() {
     if (low_ == 0xFF) {
-      PrintText("Group Not found. ");
+      console_.PrintText("Group Not found. ");
       return State::kSystemPrompt;
     }
     system_base_ = SystemBase(low_, high_, place::kTuneditSystemBase);
-    const int type_byte = ReadByte(SystemTypePosition(settings_.variant, system_, system_base_));
+    const int type_byte = file_.ReadByte(SystemTypePosition(settings_.variant, system_, system_base_));
     if (!IsConventionalSystem(type_byte)) {
-      PrintText("Trunked System detected. ");
+      console_.PrintText("Trunked System detected. ");
       return State::kSystemPrompt;
     }
     return State::kGroupPrompt;
@@ -120,9 +115,9 @@ class Editor {
 
   State GroupPrompt() {
     if (edit_target_) return State::kGroupSearch;  // back after a write: same group
-    group_ = AskNumber(kGroupPrompt);
+    group_ = console_.AskNumber(kGroupQuestion);
     if (group_ < 1 || group_ > 240) {
-      PrintText("Invalid Group Number. ");
+      console_.PrintText("Invalid Group Number. ");
       return State::kGroupPrompt;
     }
     return State::kGroupSearch;
@@ -133,15 +128,15 @@ class Editor {
   // never lengthens the file.
   State GroupSearch() {
     found_.reset();
-    int count = ReadByte(GroupCountPosition(settings_.variant, system_, system_base_));
-    std::int64_t size = RadioDataFileSize();
+    int count = file_.ReadByte(GroupCountPosition(settings_.variant, system_, system_base_));
+    std::int64_t size = file_.Size();
     for (int r = 0; r < count; ++r) {
       if (GroupNumberPosition(system_base_, r) + settings_.last_written_record_byte > size) break;
-      if (ReadByte(GroupNumberPosition(system_base_, r)) != group_) continue;
+      if (file_.ReadByte(GroupNumberPosition(system_base_, r)) != group_) continue;
       found_ = FoundGroup{r, ReadField(r, FrequencyField::kRx), ReadField(r, FrequencyField::kTx)};
     }
     if (!found_) {
-      PrintText("Group Not found. ");
+      console_.PrintText("Group Not found. ");
       return State::kSystemPrompt;
     }
     return State::kGroupDisplay;
@@ -149,30 +144,30 @@ class Editor {
 
   FieldBytes ReadField(int r, FrequencyField field) {
     FieldBytes bytes{};
-    for (int k = 4; k >= 1; --k) bytes[k - 1] = ReadByte(FieldBytePosition(system_base_, r, field, k));
+    for (int k = 4; k >= 1; --k) bytes[k - 1] = file_.ReadByte(FieldBytePosition(system_base_, r, field, k));
     return bytes;
   }
 
   State GroupDisplay() {
-    ClearScreen();
-    PrintLine("");
-    PrintLine(settings_.title_line);
-    PrintLine(kFrequencyScreenRuleLine);
-    PrintLine("");
-    PrintText(settings_.heading);
-    PrintNumber(system_);
-    PrintText("  Group -");
-    PrintNumber(group_);
-    PrintLine("");
-    PrintLine("");
-    PrintText("        Rx Freq. : ");
-    PrintToNextZone(FrequencyText(found_->rx));
-    PrintText("        Tx Freq. : ");
-    PrintLine(FrequencyText(found_->tx));
+    console_.ClearScreen();
+    console_.PrintLine("");
+    console_.PrintLine(settings_.title_line);
+    console_.PrintLine(kFrequencyScreenRuleLine);
+    console_.PrintLine("");
+    console_.PrintText(settings_.heading);
+    console_.PrintNumber(system_);
+    console_.PrintText("  Group -");
+    console_.PrintNumber(group_);
+    console_.PrintLine("");
+    console_.PrintLine("");
+    console_.PrintText("        Rx Freq. : ");
+    console_.PrintToNextZone(FrequencyText(found_->rx));
+    console_.PrintText("        Tx Freq. : ");
+    console_.PrintLine(FrequencyText(found_->tx));
 
     edit_target_.reset();
-    PrintLine("");
-    std::string choice = AskText(kChoicePrompt);
+    console_.PrintLine("");
+    std::string choice = console_.AskText(kChoicePrompt);
     if (choice.empty() || choice == "Q" || choice == "q") return State::kStart;
     if (choice == "R" || choice == "r") edit_target_ = FrequencyField::kRx;
     if (choice == "T" || choice == "t") edit_target_ = FrequencyField::kTx;
@@ -180,16 +175,16 @@ class Editor {
   }
 
   State FrequencyPrompt() {
-    PrintText(*edit_target_ == FrequencyField::kRx ? kRxEntryLabel : kTxEntryLabel);
-    EntryCheck check = CheckFrequencyEntry(AskText(""));
+    console_.PrintText(*edit_target_ == FrequencyField::kRx ? kRxEntryLabel : kTxEntryLabel);
+    EntryCheck check = CheckFrequencyEntry(console_.AskText(""));
     switch (check.verdict) {
       case EntryVerdict::kNoChange:
         return State::kGroupDisplay;
       case EntryVerdict::kOutOfRange:
-        PrintText("Invalid Freq. out of range. ");
+        console_.PrintText("Invalid Freq. out of range. ");
         return State::kFrequencyPrompt;
       case EntryVerdict::kNotAStep:
-        PrintText("Invailid Freq. Not a 12.5kc step. ");
+        console_.PrintText("Invailid Freq. Not a 12.5kc step. ");
         return State::kFrequencyPrompt;
       case EntryVerdict::kAccepted:
         break;
@@ -203,17 +198,20 @@ class Editor {
     FrequencyField field = *edit_target_;
     const FieldBytes& entry = field == FrequencyField::kRx ? found_->rx : found_->tx;
     for (int k = 1; k <= 4; ++k) {
-      WriteByte(FieldBytePosition(system_base_, found_->record, field, k), entry[k - 1]);
+      file_.WriteByte(FieldBytePosition(system_base_, found_->record, field, k), entry[k - 1]);
     }
     if (settings_.rewrites_code_byte) {
       std::int64_t code = CodeBytePosition(system_base_, found_->record, field);
-      if (ReadByte(code) == 0x33) WriteByte(code, 0x32);
+      if (file_.ReadByte(code) == 0x33) file_.WriteByte(code, 0x32);
     }
-    AddChange();
-    EntryDone();
+    ++change_count_;
+    file_.EntryDone();
     return State::kBlockCheck;  // same system; the pointer bytes are kept
   }
 
+  Console& console_;
+  RadioDataFile& file_;
+  long& change_count_;
   const TuneditSettings& settings_;
   int system_ = 0;
   int low_ = 0;
@@ -226,9 +224,10 @@ class Editor {
 
 }  // namespace
 
-void Tunedit(DatVariant variant, bool& dat_handled) {
-  Editor editor(TuneditSettingsFor(variant));
-  editor.Run(dat_handled);
+bool Tunedit(Run& run, DatVariant variant) {
+  Editor editor(run, TuneditSettingsFor(variant));
+  editor.Edit();
+  return true;
 }
 
 }  // namespace orv::dat

@@ -1,8 +1,13 @@
 #pragma once
+
 #include "dat/dat_layout.h"
+#include "runtime/run.h"
+
 namespace orv::dat {
+
 // The interactive editor of one group's RX or TX frequency, entered with the
-// data file open. Sets dat_handled on entry; returns after its completion
-// line, and the caller ends the DAT run.
-void Tunedit(DatVariant variant, bool& dat_handled);
+// data file open. Returns after its completion line; the file is always
+// handled (true), and the caller ends the DAT run.
+bool Tunedit(Run& run, DatVariant variant);
+
 }  // namespace orv::dat

@@ -9,10 +9,7 @@
 #include "dat/dat_fixture.h"
 #include "dat/dat_routine.h"
 #include "dat/tunedit_frequency.h"
-#include "runtime/capture_console.h"
-#include "runtime/change_count.h"
-#include "runtime/console.h"
-#include "runtime/data_file.h"
+#include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "runtime/recording_store_for_test.h"
 
@@ -89,23 +86,16 @@ struct Session {
 };
 
 Session RunTunedit(DatVariant v, Bytes bytes, std::vector<std::string> replies) {
-  MemoryFile file{std::move(bytes)};
-  UseByteStoreOpener([&](const std::string&) { return OpenMemoryStore(file); });
-  CaptureConsole con{std::move(replies)};
-  UseConsole(con);
-  ResetChangeCount();
   Session session;
-  OpenRadioDataFile("RADIO.DAT");
-  try {
-    Tunedit(v, session.handled);
-    CloseRadioDataFile();
-  } catch (const Failure& failure) {
-    session.failure = failure;
-    ReleaseRadioDataFile();
-  }
-  UseByteStoreOpener({});
-  session.screen = con.Screen();
-  session.bytes = file.bytes;
+  MemoryRunResult run =
+      RunOnMemory(MemoryFile{std::move(bytes)}, std::move(replies), [&](orv::Run& r) {
+        r.file.Open("RADIO.DAT");
+        session.handled = Tunedit(r, v);
+        r.file.Close();
+      });
+  session.failure = run.failure;
+  session.screen = run.screen;
+  session.bytes = run.bytes;
   return session;
 }
 
@@ -121,8 +111,8 @@ Bytes WithByte(Bytes bytes, std::int64_t position, int value) {
 class BothVariants : public ::testing::TestWithParam<DatVariant> {};
 INSTANTIATE_TEST_SUITE_P(Tunedit, BothVariants,
                          ::testing::Values(DatVariant::kKpg49d, DatVariant::kKpg35d),
-                         [](const auto& info) {
-                           return info.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
+                         [](const auto& variant) {
+                           return variant.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
                          });
 
 // ---- Sessions ----
@@ -404,16 +394,15 @@ TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   const std::int64_t base = b.Base(1);
   MemoryFile file{b.Bytes()};
   testing_support::ByteLog bytes_log;
-  UseByteStoreOpener([&](const std::string&) {
-    return std::make_unique<testing_support::RecordingStore>(file, bytes_log);
-  });
-  CaptureConsole con{{"1", "5", "T", "910", "Q", "0"}};
-  UseConsole(con);
-  OpenRadioDataFile("RADIO.DAT");
-  bool handled = false;
-  Tunedit(v, handled);
-  CloseRadioDataFile();
-  UseByteStoreOpener({});
+  RunOnStore(
+      [&](const std::string&) {
+        return std::make_unique<testing_support::RecordingStore>(file, bytes_log);
+      },
+      {"1", "5", "T", "910", "Q", "0"}, [&](orv::Run& r) {
+        r.file.Open("RADIO.DAT");
+        Tunedit(r, v);
+        r.file.Close();
+      });
   std::vector<std::int64_t> log;
   for (const auto& [position, value] : bytes_log.writes) log.push_back(position);
   std::vector<std::int64_t> expected;
@@ -503,19 +492,18 @@ TEST_P(BothVariants, Pointer32716IsTheHighestSystemThatWorks) {
 }
 
 TEST(Tunedit, EnteredFromTheDatModeQuestion) {
-  MemoryFile file{OneSystemFile(DatVariant::kKpg49d).Bytes()};
-  UseByteStoreOpener([&](const std::string&) { return OpenMemoryStore(file); });
-  CaptureConsole con{{"e", "1", "5", "R", "902", "Q", "0"}};
-  UseConsole(con);
-  ResetChangeCount();
-  DatRoutine("RADIO.DAT");
-  UseByteStoreOpener({});
-  const std::string& screen = con.Screen();
+  bool open_after = true;
+  MemoryRunResult run = RunOnMemory(MemoryFile{OneSystemFile(DatVariant::kKpg49d).Bytes()},
+                                    {"e", "1", "5", "R", "902", "Q", "0"}, [&](orv::Run& r) {
+                                      DatRoutine(r, "RADIO.DAT");
+                                      open_after = r.file.IsOpen();
+                                    });
+  const std::string& screen = run.screen;
   EXPECT_EQ(screen.substr(0, screen.find('\f')),
             "Proccessing data file for TK-x81 built using KPG49D..\n"
             "To enter Tunedit mode enter E, For Normal batch Hit Enter.? e\n");
   EXPECT_EQ(screen.substr(screen.size() - Done(" 1 ").size()), Done(" 1 "));
-  EXPECT_FALSE(RadioDataFileIsOpen());
+  EXPECT_FALSE(open_after);
 }
 
 // ---- The frequency text of a field ----

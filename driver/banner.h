@@ -1,5 +1,10 @@
-#pragma once
-namespace orv {
 // The lines every run shows after the file is chosen.
-void PrintBanner();
+#pragma once
+
+#include "runtime/console.h"
+
+namespace orv {
+
+void PrintBanner(Console& console);
+
 }  // namespace orv

@@ -1,39 +1,22 @@
 #include "driver/driver.h"
 
-#include <array>
 #include <new>
 #include <vector>
 
-#include "convert800/tk930.h"
-#include "convert800/tk940.h"
-#include "convert900/tk431.h"
-#include "convert900/tk941.h"
-#include "dat/dat_routine.h"
 #include "driver/banner.h"
-#include "runtime/change_count.h"
-#include "runtime/console.h"
-#include "runtime/data_file.h"
-#include "runtime/failure.h"
 #include "driver/listing_items.h"
+#include "platform/ascii.h"
 #include "platform/commands.h"
 #include "platform/data_file_names.h"
 #include "platform/signals.h"
 #include "platform/terminal_text.h"
 #include "platform/names.h"
+#include "runtime/failure.h"
 
 namespace orv {
 namespace {
 
 constexpr std::string_view kListingFile = "orvtemp.fil";
-constexpr int kModelFileMissing = 6;
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
 
 // Characters first..last (1-based) of a text, as many of them as exist.
 std::string_view Characters(std::string_view text, std::size_t first, std::size_t last) {
@@ -73,41 +56,11 @@ ListingResult OfferNewestDataFile() {
   return result;
 }
 
-void NoticeTk931(const std::string&) {
-  PrintLine("Processing data file for TK-931..");
-  PrintLine("TK-931 is no longer supported by ORVANTIK. Use MELKASTO.");
+void NoticeNotFound(Run& run, const std::string& data_file_name) {
+  run.console.PrintText("File ");
+  run.console.PrintText(platform::ShownForTerminal(UpperCased(data_file_name)));
+  run.console.PrintLine(" not found");
 }
-
-void NoticeTk931Hd(const std::string&) {
-  PrintLine("Processing data file for TK-931HD..");
-  PrintLine("TK-931HD is no longer supported by ORVANTIK. Use MELKASTO.");
-}
-
-void NoticeNotFound(const std::string& data_file_name) {
-  PrintText("File ");
-  PrintText(platform::ShownForTerminal(UpperCased(data_file_name)));
-  PrintLine(" not found");
-}
-
-void ConvertTk930Only(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930); }
-void ConvertTk930Hd(const std::string& name) { ConvertTk930(name, Tk930Variant::kTk930Hd); }
-
-using ModelRoutine = void (*)(const std::string& data_file_name);
-
-// Indexed by the model number; 0 runs nothing.
-constexpr std::array<ModelRoutine, 10> kDispatch = {
-    nullptr,      ConvertTk431,     ConvertTk941,     NoticeTk931,    NoticeTk931Hd,
-    dat::DatRoutine, NoticeNotFound, ConvertTk930Only, ConvertTk930Hd, ConvertTk940,
-};
-
-struct ExtensionRow {
-  std::string_view extension;
-  int model_code;
-};
-
-constexpr std::array<ExtensionRow, 8> kExtensions = {{
-    {"900", 1}, {"910", 2}, {"B90", 3}, {"F90", 4}, {"DAT", 5}, {"B80", 7}, {"F80", 8}, {"810", 9},
-}};
 
 // The name a run works on: data_file_name is what the screen shows and what
 // the extension is taken from; spelling is what the file is looked up by (the
@@ -125,8 +78,9 @@ std::string NameToConvert(const NameChoice& choice, bool& present) {
   return present ? found.path : choice.data_file_name;
 }
 
-void RunSteps(std::string_view command_line) {
-  ClearScreen();
+void RunSteps(Run& run, std::string_view command_line) {
+  Console& console = run.console;
+  console.ClearScreen();
   std::string data_file_name = DataFileNameFromCommandLine(command_line);
   std::string spelling = SpellingFromCommandLine(command_line);
   std::string listed_name;
@@ -137,49 +91,28 @@ void RunSteps(std::string_view command_line) {
     spelling = listing.real_name;
   }
 
-  ResetChangeCount();
-  PrintBanner();
+  run.change_count = 0;
+  PrintBanner(console);
 
   std::string confirm_reply;
   if (!data_file_name.empty() && !listed_name.empty()) {
-    PrintText("The latest file used was: ");
-    PrintText(platform::ShownForTerminal(data_file_name));
-    PrintText("To use this file, Hit Enter or Y to accept or Enter N to pick another.");
-    confirm_reply = AskText("");
+    console.PrintText("The latest file used was: ");
+    console.PrintText(platform::ShownForTerminal(data_file_name));
+    console.PrintText("To use this file, Hit Enter or Y to accept or Enter N to pick another.");
+    confirm_reply = console.AskText("");
   }
   if (confirm_reply == "n" || confirm_reply == "N" || data_file_name.empty()) {
-    data_file_name = AskText("Enter the full file name saved by the KW radio prg [name.ext]");
+    data_file_name = console.AskText("Enter the full file name saved by the KW radio prg [name.ext]");
     spelling = data_file_name;
   }
 
-  int model_code = ModelCodeForName(data_file_name);
+  ModelCode model_code = ModelCodeForName(data_file_name);
   if (platform::IsBadFileName(data_file_name)) Fail(kBadFileName, place::kDriverPresenceTest);
   bool present = false;
   const std::string name_to_convert = NameToConvert({data_file_name, spelling}, present);
-  if (!present) model_code = kModelFileMissing;
+  if (!present) model_code = ModelCode::kFileMissing;
 
-  RunModelRoutine(model_code, name_to_convert);
-}
-
-// The run as the user sees it, from the cleared screen to the exit code.
-int RunAndReport(std::string_view command_line) {
-  try {
-    try {
-      RunSteps(command_line);
-    } catch (const std::bad_alloc&) {
-      Fail(kOutOfMemory, place::kDriverMemory);
-    }
-    CloseRadioDataFile();
-    return 0;
-  } catch (const Failure& failure) {
-    ReportFailure(failure);
-    ReleaseRadioDataFile();
-    return 255;
-  } catch (const BreakRequest&) {
-    ReportBreak();
-    ReleaseRadioDataFile();
-    return 0;
-  }
+  RunModelRoutine(run, model_code, name_to_convert);
 }
 
 }  // namespace
@@ -194,32 +127,45 @@ std::string SpellingFromCommandLine(std::string_view command_line) {
   return std::string(command_line.substr(first));
 }
 
-int ModelCodeForName(std::string_view data_file_name) {
-  std::string extension =
-      UpperCased(data_file_name.size() > 3 ? data_file_name.substr(data_file_name.size() - 3)
-                                           : data_file_name);
-  for (const ExtensionRow& row : kExtensions) {
-    if (row.extension == extension) return row.model_code;
-  }
-  return 0;
+ModelCode ModelCodeForName(std::string_view data_file_name) {
+  const Model* model = ModelForName(data_file_name);
+  return model != nullptr ? model->code : ModelCode::kNone;
 }
 
-void RunModelRoutine(int model_code, const std::string& data_file_name) {
-  if (model_code < 0 || model_code >= static_cast<int>(kDispatch.size())) return;
-  if (ModelRoutine routine = kDispatch[static_cast<std::size_t>(model_code)]) {
-    routine(data_file_name);
+void RunModelRoutine(Run& run, ModelCode model_code, const std::string& data_file_name) {
+  if (model_code == ModelCode::kFileMissing) {
+    NoticeNotFound(run, data_file_name);
+  } else if (const Model* model = ModelFor(model_code)) {
+    model->routine(run, data_file_name);
   }
 }
 
-int RunDriver(std::string_view command_line) {
+int RunDriver(std::string_view command_line, platform::ConsoleIo& io) {
+  Run run(io);
   try {
-    return RunAndReport(command_line);
+    try {
+      try {
+        RunSteps(run, command_line);
+      } catch (const std::bad_alloc&) {
+        Fail(kOutOfMemory, place::kDriverMemory);
+      }
+      run.file.Close();
+      return 0;
+    } catch (const Failure& failure) {
+      run.console.ReportFailure(failure);
+      run.file.Release();
+      return 255;
+    } catch (const BreakRequest&) {
+      run.console.ReportBreak();
+      run.file.Release();
+      return 0;
+    }
   } catch (const ConsoleLost& lost) {
     // The screen took no more, so the run is over: the data file is let go
     // without writing what is held for it.
-    AbandonRadioDataFile();
+    run.file.Abandon();
     if (lost.stopped) platform::DieOfHeldSignal();
-    CurrentConsole().TellError("standard output: " + lost.reason);
+    io.TellError("standard output: " + lost.reason);
     return 255;
   }
 }

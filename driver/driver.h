@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "driver/models.h"
+#include "platform/console_io.h"
+#include "runtime/run.h"
+
 namespace orv {
 
 // The data file name as the command line gives it: leading blanks dropped,
@@ -11,17 +15,19 @@ namespace orv {
 std::string DataFileNameFromCommandLine(std::string_view command_line);
 // The same name as typed, not upper-cased: what the file is looked up by.
 std::string SpellingFromCommandLine(std::string_view command_line);
+// The same name as typed, not upper-cased: what the file is looked up by.
+std::string SpellingFromCommandLine(std::string_view command_line);
 
-// The model number of the extension table for a data file name (0 when the
-// extension is not known). It does not look at the disk.
-int ModelCodeForName(std::string_view data_file_name);
+// The model number of the extension table for a data file name (kNone when
+// the extension is not known). It does not look at the disk.
+ModelCode ModelCodeForName(std::string_view data_file_name);
 
 // Runs what the dispatch table holds for a model number: a converter, a
-// notice, or nothing (0 and unknown numbers).
-void RunModelRoutine(int model_code, const std::string& data_file_name);
+// notice, the "not found" line, or nothing (kNone).
+void RunModelRoutine(Run& run, ModelCode model_code, const std::string& data_file_name);
 
-// One whole run on the console and data-file seams in use; returns the exit
-// code (0 after a normal run or a break, 255 after a failure report).
-int RunDriver(std::string_view command_line);
+// One whole run on this console and the disk; returns the exit code (0 after
+// a normal run or a break, 255 after a failure report).
+int RunDriver(std::string_view command_line, platform::ConsoleIo& io);
 
 }  // namespace orv

@@ -16,14 +16,14 @@ TEST(DriverCommandLine, DropsLeadingBlanksAndUpperCasesLetters) {
 TEST(DriverExtensionTable, GivesTheModelCode) {
   struct Case {
     const char* name;
-    int model_code;
+    int model_code;  // as the extension table numbers it
   };
   const Case cases[] = {
       {"RADIO.900", 1}, {"radio.910", 2}, {"A.B90", 3}, {"a.f90", 4}, {"radio.dat", 5},
       {"X.B80", 7},     {"x.f80", 8},     {"x.810", 9}, {"RADIO", 0},   {"900", 1},
       {"00", 0},        {"", 0},          {".", 0},     {"x.9000", 0},  {"x.900 ", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ModelCodeForName(c.name), c.model_code) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(static_cast<int>(ModelCodeForName(c.name)), c.model_code) << c.name;
 }
 
 }  // namespace

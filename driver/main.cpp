@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/console.h"
 #include "driver/driver.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   orv::platform::InstallStopSignals();
-  std::unique_ptr<orv::ConsoleIo> console = orv::platform::MakeStandardConsole();
-  orv::UseConsole(*console);
-  return orv::RunDriver(command_line);
+  std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
+  return orv::RunDriver(command_line, *console);
 }

@@ -4,14 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/capture_console.h"
-#include "runtime/change_count.h"
-#include "runtime/data_file.h"
-#include "runtime/failure.h"
-#include "runtime/memory_store.h"
+#include "runtime/memory_run.h"
 
 namespace orv::fuzz {
 namespace {
+
+struct RunResult {
+  Bytes bytes;
+  std::string screen;
+  std::optional<std::string> failure;
+};
+
+// One run of the converter on a copy of file; the replies answer its questions.
+RunResult RunConverter(const Bytes& file, const Converter& convert,
+                       const std::vector<std::string>& replies) {
+  MemoryRunResult run = RunOnMemory(MemoryFile{file}, replies,
+                                    [&](Run& r) { convert(r, "RADIO.DAT"); });
+  RunResult result{std::move(run.bytes), std::move(run.screen), std::nullopt};
+  if (run.failure) result.failure = run.failure->text;
+  return result;
+}
 
 int At(const Bytes& bytes, std::size_t position) {
   return position >= 1 && position <= bytes.size() ? bytes[position - 1] : 0;
@@ -62,30 +74,10 @@ void CheckAgainstModel(const char* converter, const char* pass, const Bytes& inp
 
 }  // namespace
 
-RunResult RunOnMemory(const Bytes& file, const Converter& convert,
-                      const std::vector<std::string>& replies) {
-  MemoryFile memory{file};
-  UseByteStoreOpener([&memory](const std::string&) { return OpenMemoryStore(memory); });
-  CaptureConsole console{replies};
-  UseConsole(console);
-  ResetChangeCount();
-  RunResult result;
-  try {
-    convert("RADIO.DAT");
-  } catch (const Failure& failure) {
-    ReleaseRadioDataFile();
-    result.failure = failure.text;
-  }
-  UseByteStoreOpener({});
-  result.bytes = memory.bytes;
-  result.screen = console.Screen();
-  return result;
-}
-
 void CheckBatch(const char* converter, const Bytes& input, const Converter& convert,
                 const Model& model, BatchProperties properties,
                 const std::vector<std::string>& replies) {
-  const RunResult run = RunOnMemory(input, convert, replies);
+  const RunResult run = RunConverter(input, convert, replies);
   const ModelOutcome expected = model(input);
 
   // Only what the layout names may change (bytes past the old end read as 0).
@@ -108,7 +100,7 @@ void CheckBatch(const char* converter, const Bytes& input, const Converter& conv
   CheckAgainstModel(converter, "first pass", input, run, expected);
   if (run.failure) return;
 
-  const RunResult again = RunOnMemory(run.bytes, convert, replies);
+  const RunResult again = RunConverter(run.bytes, convert, replies);
   CheckAgainstModel(converter, "second pass", run.bytes, again, model(run.bytes));
   if (properties.idempotent && !expected.reads_own_writes && again.bytes != run.bytes) {
     Breach(converter, "a second pass over the converter's own output changed it", run.bytes,

@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "fuzz/model_file.h"
+#include "runtime/run.h"
 
 namespace orv::fuzz {
 
-using Converter = std::function<void(const std::string& data_file_name)>;
+using Converter = std::function<void(Run& run, const std::string& data_file_name)>;
 using Model = std::function<ModelOutcome(const Bytes& file)>;
-
-struct RunResult {
-  Bytes bytes;
-  std::string screen;
-  std::optional<std::string> failure;
-};
-
-// One run through the in-memory file seam; the replies answer its questions.
-RunResult RunOnMemory(const Bytes& file, const Converter& convert,
-                      const std::vector<std::string>& replies = {});
 
 struct BatchProperties {
   // A second pass over the converter's own output changes nothing (checked

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orv::fuzz;
   const Bytes input(data, data + size);
-  CheckBatch("DAT batch", input, [](const std::string& name) { orv::dat::DatRoutine(name); },
+  CheckBatch("DAT batch", input, orv::dat::DatRoutine,
              ModelDatBatch, {.idempotent = true, .never_lengthens = true}, {""});
   return 0;
 }

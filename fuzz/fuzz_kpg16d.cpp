@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orv::fuzz;
   const Bytes input(data, data + size);
-  CheckBatch("TK-431", input, [](const std::string& name) { orv::ConvertTk431(name); }, ModelTk431,
+  CheckBatch("TK-431", input, orv::ConvertTk431, ModelTk431,
              {.idempotent = true, .never_lengthens = false});
   return 0;
 }

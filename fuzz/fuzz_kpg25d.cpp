@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orv::fuzz;
   const Bytes input(data, data + size);
-  CheckBatch("TK-941", input, [](const std::string& name) { orv::ConvertTk941(name); }, ModelTk941,
+  CheckBatch("TK-941", input, orv::ConvertTk941, ModelTk941,
              {.idempotent = true, .never_lengthens = false});
   // A TK-940 code raised from below 0x72E0 is raised again by a second run.
-  CheckBatch("TK-940", input, [](const std::string& name) { orv::ConvertTk940(name); }, ModelTk940,
+  CheckBatch("TK-940", input, orv::ConvertTk940, ModelTk940,
              {.idempotent = false, .never_lengthens = false});
   return 0;
 }

@@ -9,11 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace orv::fuzz;
   const Bytes input(data, data + size);
   CheckBatch("TK-930", input,
-             [](const std::string& name) { orv::ConvertTk930(name, orv::Tk930Variant::kTk930); },
+             orv::ConvertTk930,
              [](const Bytes& file) { return ModelTk930(file, false); },
              {.idempotent = true, .never_lengthens = false});
   CheckBatch("TK-930HD", input,
-             [](const std::string& name) { orv::ConvertTk930(name, orv::Tk930Variant::kTk930Hd); },
+             orv::ConvertTk930Hd,
              [](const Bytes& file) { return ModelTk930(file, true); },
              {.idempotent = true, .never_lengthens = false});
   return 0;

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/console.h"
+#include "platform/console_io.h"
 
 namespace orv {
 
-class CaptureConsole : public ConsoleIo {
+class CaptureConsole : public platform::ConsoleIo {
  public:
   CaptureConsole() = default;
   explicit CaptureConsole(std::vector<std::string> replies)

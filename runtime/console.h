@@ -1,6 +1,6 @@
-// The console of an 80-column text screen: what the program prints, how it asks
-// and how a reply is cut into its value. All output goes through one ConsoleIo
-// so that a run can also be captured in memory (tests, previews).
+// The console of an 80-column text screen: what the program prints, how it
+// asks and how a reply is cut into its value. It keeps the cursor column over
+// one ConsoleIo, so that a run can also be captured in memory (tests, previews).
 #pragma once
 
 #include <string>
@@ -11,30 +11,43 @@
 
 namespace orv {
 
-using platform::ConsoleIo;
-
-// Chooses the console for the rest of the run and puts the cursor model in
-// column 0. The console does not own it.
-void UseConsole(ConsoleIo& io);
-ConsoleIo& CurrentConsole();
-// The cursor column (0 to 79) as the console model sees it.
-int CursorColumn();
-
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kZoneWidth = 14;
 
-void ClearScreen();
-void PrintLine(std::string_view text);
-void PrintText(std::string_view text);
-void PrintNumber(double value);  // printed as a single-precision value
-void PrintToNextZone(std::string_view text);
+class Console {
+ public:
+  // The console does not own io; the cursor starts in column 0.
+  explicit Console(platform::ConsoleIo& io) : io_(io) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-std::string AskText(std::string_view prompt);
-float AskNumber(std::string_view prompt);
+  void ClearScreen();
+  void PrintLine(std::string_view text);
+  void PrintText(std::string_view text);
+  void PrintNumber(double value);  // printed as a single-precision value
+  void PrintToNextZone(std::string_view text);
 
-// Ends the run: prints the failure report and waits for a key. The caller exits 255.
-void ReportFailure(const Failure& failure);
-// Ctrl+C: "*Break*" and the key wait. The caller exits 0.
-void ReportBreak();
+  std::string AskText(std::string_view prompt);
+  float AskNumber(std::string_view prompt);
+
+  // Ends the run: prints the failure report and waits for a key. The caller exits 255.
+  void ReportFailure(const Failure& failure);
+  // Ctrl+C: "*Break*" and the key wait. The caller exits 0.
+  void ReportBreak();
+
+  // The cursor column (0 to 79) as the console model sees it.
+  int CursorColumn() const { return column_; }
+
+ private:
+  void Emit(std::string_view text);
+  void EndLine() { Emit("\n"); }
+  void FitLine(std::size_t length);
+  std::string ReadReply(std::string_view prompt);
+  void RedoFromStart(bool overflow);
+  void HitAnyKey();
+
+  platform::ConsoleIo& io_;
+  int column_ = 0;
+};
 
 }  // namespace orv

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/console.h"
-
 namespace orv {
 namespace {
 
@@ -171,7 +169,7 @@ NumberItem ParseNumberItem(std::string_view item) {
 
   float value = scan.whole ? static_cast<float>(scan.whole_value)
                            : std::strtof(scan.decimal.c_str(), nullptr);
-  if (std::isinf(value)) return {NumberItem::Kind::kOverflow, 0.0f};
+  if (std::isinf(value)) return {NumberItem::Kind::kTooLarge, 0.0f};
   return {NumberItem::Kind::kValue, value + 0.0f};  // -0 reads as 0
 }
 

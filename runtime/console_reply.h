@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxReplyLength = 255;
 std::optional<std::string> CutReplyItem(std::string_view line);
 
 struct NumberItem {
-  enum class Kind { kValue, kInvalid, kOverflow };
+  enum class Kind { kValue, kInvalid, kTooLarge };  // kTooLarge: "Overflow" before the redo
   Kind kind;
   float value;  // set for kValue only
 };

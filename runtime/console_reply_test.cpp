@@ -71,8 +71,8 @@ TEST(ParseNumberItem, ReadsTheNumberFormsAndRefusesTheRest) {
       {"&H", K::kInvalid, 0},
       {"&O8", K::kInvalid, 0},
       {"5!!", K::kInvalid, 0},
-      {"1E39", K::kOverflow, 0},
-      {"-1D400", K::kOverflow, 0},
+      {"1E39", K::kTooLarge, 0},
+      {"-1D400", K::kTooLarge, 0},
   };
   for (const NumberCase& c : cases) {
     NumberItem got = ParseNumberItem(c.item);

@@ -1,11 +1,12 @@
 #include "runtime/console.h"
-#include "runtime/number_text.h"
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "runtime/capture_console.h"
+#include "runtime/number_text.h"
 
 namespace orv {
 namespace {
@@ -48,66 +49,70 @@ TEST(NumberText, SignPositionDigitsAndOneBlank) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
+  // A fresh console, the cursor in column 0, answering with these replies.
   void Use(std::vector<std::string> replies) {
+    console_.reset();
     con_ = CaptureConsole(std::move(replies));
-    UseConsole(con_);
+    console_ = std::make_unique<Console>(con_);
   }
-  void SetUp() override { UseConsole(con_); }
+  void SetUp() override { Use({}); }
   const std::string& Screen() const { return con_.Screen(); }
+  Console& C() { return *console_; }
 
   CaptureConsole con_;
+  std::unique_ptr<Console> console_;
 };
 
 TEST_F(ConsoleTest, NumberThenWordStandOnOneLine) {
-  PrintNumber(5);
-  PrintText("word");
+  C().PrintNumber(5);
+  C().PrintText("word");
   EXPECT_EQ(Screen(), " 5 word");
-  EXPECT_EQ(CursorColumn(), 7);
+  EXPECT_EQ(C().CursorColumn(), 7);
 }
 
 TEST_F(ConsoleTest, LongTextBeginsANewLineWhenItDoesNotFit) {
   const std::string seventy(70, 'x');
-  PrintText(std::string(38, 'n'));
-  PrintText(seventy);
+  C().PrintText(std::string(38, 'n'));
+  C().PrintText(seventy);
   EXPECT_EQ(Screen(), std::string(38, 'n') + "\n" + seventy);
-  EXPECT_EQ(CursorColumn(), 70);
+  EXPECT_EQ(C().CursorColumn(), 70);
 
   Use({});
-  PrintText(seventy);
+  C().PrintText(seventy);
   EXPECT_EQ(Screen(), seventy);
 
   // Exactly the room left fits; the last column moves the cursor on.
   Use({});
-  PrintText(std::string(10, 'a'));
-  PrintText(seventy);
+  C().PrintText(std::string(10, 'a'));
+  C().PrintText(seventy);
   EXPECT_EQ(Screen(), std::string(10, 'a') + seventy + "\n");
-  EXPECT_EQ(CursorColumn(), 0);
+  EXPECT_EQ(C().CursorColumn(), 0);
 }
 
 TEST_F(ConsoleTest, FullLineThenLineEndGivesAnEmptyLine) {
-  PrintLine(std::string(80, 'x'));
-  PrintLine("next");
+  C().PrintLine(std::string(80, 'x'));
+  C().PrintLine("next");
   EXPECT_EQ(Screen(), std::string(80, 'x') + "\n\nnext\n");
 }
 
 TEST_F(ConsoleTest, TextLongerThanTheScreenContinuesOnTheNextLine) {
-  PrintText(std::string(100, 'x'));
+  C().PrintText(std::string(100, 'x'));
   EXPECT_EQ(Screen(), std::string(80, 'x') + "\n" + std::string(20, 'x'));
-  EXPECT_EQ(CursorColumn(), 20);
+  EXPECT_EQ(C().CursorColumn(), 20);
 }
 
 TEST_F(ConsoleTest, PrintLineOfEmptyTextOnlyEndsTheLine) {
-  PrintLine("");
-  PrintText("ab");
-  PrintLine("");
+  C().PrintLine("");
+  C().PrintText("ab");
+  C().PrintLine("");
   EXPECT_EQ(Screen(), "\nab\n");
 }
 
 TEST_F(ConsoleTest, ClearScreenHomesTheCursor) {
-  PrintText("abc");
-  ClearScreen();
-  EXPECT_EQ(CursorColumn(), 0);
-  PrintText(std::string(78, 'y'));
+  C().PrintText("abc");
+  C().ClearScreen();
+  EXPECT_EQ(C().CursorColumn(), 0);
+  C().PrintText(std::string(78, 'y'));
   EXPECT_EQ(Screen(), "abc\f" + std::string(78, 'y'));
 }
 
@@ -128,37 +133,37 @@ TEST_F(ConsoleTest, PrintZonesMoveToTheNextZoneOrEndTheLine) {
   };
   for (const Case& c : cases) {
     Use({});
-    PrintToNextZone(std::string(static_cast<std::size_t>(c.before), 'r'));
+    C().PrintToNextZone(std::string(static_cast<std::size_t>(c.before), 'r'));
     EXPECT_EQ(Screen(), std::string(static_cast<std::size_t>(c.before), 'r') + c.expected_tail)
         << "text ending at " << c.before;
-    EXPECT_EQ(CursorColumn(), c.column_after) << "text ending at " << c.before;
+    EXPECT_EQ(C().CursorColumn(), c.column_after) << "text ending at " << c.before;
   }
 }
 
 TEST_F(ConsoleTest, FrequencyLineLayout) {
-  PrintToNextZone("        Rx Freq. : 935.5125");
-  PrintLine("        Tx Freq. : 896.5125");
+  C().PrintToNextZone("        Rx Freq. : 935.5125");
+  C().PrintLine("        Tx Freq. : 896.5125");
   EXPECT_EQ(Screen(), "        Rx Freq. : 935.5125         Tx Freq. : 896.5125\n");
 }
 
 TEST_F(ConsoleTest, AskTextShowsPromptAtTheCursorAndTakesTheItem) {
   Use({"  radio.900  ", "\"a,b\""});
-  PrintText("The latest file: ");
-  EXPECT_EQ(AskText("Name"), "radio.900");
-  EXPECT_EQ(AskText(""), "a,b");
+  C().PrintText("The latest file: ");
+  EXPECT_EQ(C().AskText("Name"), "radio.900");
+  EXPECT_EQ(C().AskText(""), "a,b");
   EXPECT_EQ(Screen(), "The latest file: Name?   radio.900  \n? \"a,b\"\n");
-  EXPECT_EQ(CursorColumn(), 0);
+  EXPECT_EQ(C().CursorColumn(), 0);
 }
 
 TEST_F(ConsoleTest, AskTextRedoesASecondItem) {
   Use({"a,b", "ab"});
-  EXPECT_EQ(AskText("File"), "ab");
+  EXPECT_EQ(C().AskText("File"), "ab");
   EXPECT_EQ(Screen(), "File? a,b\n\nRedo from start\nFile? ab\n");
 }
 
 TEST_F(ConsoleTest, AskNumberRedoesUntilTheReplyIsANumber) {
   Use({"12abc", "1E39", "1 2"});
-  EXPECT_EQ(AskNumber("Enter System Number"), 12.0f);
+  EXPECT_EQ(C().AskNumber("Enter System Number"), 12.0f);
   EXPECT_EQ(Screen(),
             "Enter System Number? 12abc\n\nRedo from start\n"
             "Enter System Number? 1E39\n\nOverflow\nRedo from start\n"
@@ -167,13 +172,13 @@ TEST_F(ConsoleTest, AskNumberRedoesUntilTheReplyIsANumber) {
 
 TEST_F(ConsoleTest, AskNumberOfAnEmptyReplyIsZero) {
   Use({""});
-  EXPECT_EQ(AskNumber("Group"), 0.0f);
+  EXPECT_EQ(C().AskNumber("Group"), 0.0f);
   EXPECT_EQ(Screen(), "Group? \n");
 }
 
 TEST_F(ConsoleTest, OverlongReplyIsCut) {
   Use({std::string(300, '7')});
-  EXPECT_EQ(AskText(""), std::string(255, '7'));
+  EXPECT_EQ(C().AskText(""), std::string(255, '7'));
 }
 
 // A terminal shows the reply and the Enter itself; only the cursor moves.
@@ -185,17 +190,17 @@ class TerminalConsole : public CaptureConsole {
 
 TEST(ConsoleTerminal, RepliesAreNotWrittenAgain) {
   TerminalConsole con{{"x", "4"}};
-  UseConsole(con);
-  PrintText("Sys ");
-  EXPECT_EQ(AskNumber("No"), 4.0f);
-  PrintText("done");
+  Console console(con);
+  console.PrintText("Sys ");
+  EXPECT_EQ(console.AskNumber("No"), 4.0f);
+  console.PrintText("done");
   EXPECT_EQ(con.Screen(), "Sys No? \nRedo from start\nNo? done");
 }
 
 TEST_F(ConsoleTest, EndOfInputEndsTheRunInsteadOfAskingForEver) {
   Use({"bad"});
   try {
-    AskNumber("Group");
+    C().AskNumber("Group");
     FAIL() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.text, "Input past end of file");
@@ -212,26 +217,26 @@ class BreakConsole : public CaptureConsole {
 
 TEST(ConsoleBreak, CtrlCWhileTypingIsABreakRequest) {
   BreakConsole con;
-  UseConsole(con);
-  EXPECT_THROW(AskText("Name"), BreakRequest);
-  ReportBreak();
+  Console console(con);
+  EXPECT_THROW(console.AskText("Name"), BreakRequest);
+  console.ReportBreak();
   EXPECT_EQ(con.Screen(), "Name? *Break*\nHit any key to return to system\n");
   EXPECT_EQ(con.KeyWaits(), 1);
-  EXPECT_EQ(CursorColumn(), 0);
+  EXPECT_EQ(console.CursorColumn(), 0);
 }
 
 TEST_F(ConsoleTest, FailureReport) {
-  PrintText("Processing");
-  ReportFailure(Failure{"Overflow", place::kKpg25dListStart});
+  C().PrintText("Processing");
+  C().ReportFailure(Failure{"Overflow", place::kKpg25dListStart});
   EXPECT_EQ(Screen(),
             "Processing\nOverflow in module ORVANTIK at address 0003:0010\n"
             "\nHit any key to return to system\n");
   EXPECT_EQ(con_.KeyWaits(), 1);
-  EXPECT_EQ(CursorColumn(), 0);
+  EXPECT_EQ(C().CursorColumn(), 0);
 }
 
 TEST_F(ConsoleTest, FailureReportShowsThePlaceInUpperCaseHex) {
-  ReportFailure(Failure{"Disk full", FailurePlace{0xAB1, 0xFF}});
+  C().ReportFailure(Failure{"Disk full", FailurePlace{0xAB1, 0xFF}});
   EXPECT_EQ(Screen(),
             "\nDisk full in module ORVANTIK at address 0AB1:00FF\n"
             "\nHit any key to return to system\n");

@@ -1,15 +1,13 @@
 #include "runtime/data_file.h"
 
-#include "runtime/console.h"
-#include "runtime/failure.h"
+#include <cassert>
+
 #include "platform/disk_file.h"
 #include "platform/signals.h"
+#include "runtime/failure.h"
 
 namespace orv {
 namespace {
-
-ByteStoreOpener g_opener;
-std::unique_ptr<ByteStore> g_file;
 
 [[noreturn]] void FailFor(platform::DiskError error, FailurePlace where) {
   switch (error) {
@@ -51,14 +49,7 @@ class DiskStore : public ByteStore {
   std::unique_ptr<platform::DiskFile> file_;
 };
 
-ByteStore& OpenFile(FailurePlace where) {
-  if (!g_file) Fail(kIllegalFunctionCall, where);  // no converter does this
-  return *g_file;
-}
-
 }  // namespace
-
-void UseByteStoreOpener(ByteStoreOpener opener) { g_opener = std::move(opener); }
 
 std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name) {
   platform::DiskError error = platform::DiskError::kNone;
@@ -67,56 +58,56 @@ std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name) {
   return std::make_unique<DiskStore>(std::move(file));
 }
 
-void OpenRadioDataFile(const std::string& name) {
-  g_file.reset();
-  g_file = g_opener ? g_opener(name) : OpenDiskStore(name);
+ByteStore& RadioDataFile::Store() {
+  // Every converter opens the file before it reads or writes.
+  assert(store_ != nullptr);
+  return *store_;
 }
 
-int ReadByte(std::int64_t position) {
-  ByteStore& file = OpenFile(place::kDataFileRead);
+void RadioDataFile::Open(const std::string& name) {
+  store_.reset();
+  store_ = opener_(name);
+}
+
+int RadioDataFile::ReadByte(std::int64_t position) {
+  ByteStore& store = Store();
   if (position < 1) Fail(kBadRecordNumber, place::kDataFileRead);
-  return file.Read(position - 1);
+  return store.Read(position - 1);
 }
 
-void WriteByte(std::int64_t position, int value) {
-  ByteStore& file = OpenFile(place::kDataFileWrite);
+void RadioDataFile::WriteByte(std::int64_t position, int value) {
+  ByteStore& store = Store();
   if (position < 1) Fail(kBadRecordNumber, place::kDataFileWrite);
   if (value < 0 || value > 255) Fail(kIllegalFunctionCall, place::kDataFileWrite);
-  file.Write(position - 1, static_cast<std::uint8_t>(value));
+  store.Write(position - 1, static_cast<std::uint8_t>(value));
 }
 
-void CloseRadioDataFile() {
-  if (!g_file) return;
-  std::unique_ptr<ByteStore> file = std::move(g_file);
-  file->Close();
+void RadioDataFile::Close() {
+  if (!store_) return;
+  std::unique_ptr<ByteStore> store = std::move(store_);
+  store->Close();
   EntryDone();
 }
 
-void ReleaseRadioDataFile() {
-  if (!g_file) return;
-  std::unique_ptr<ByteStore> file = std::move(g_file);
+void RadioDataFile::Release() {
+  if (!store_) return;
+  std::unique_ptr<ByteStore> store = std::move(store_);
   try {
-    file->Close();
+    store->Close();
   } catch (const Failure&) {
     // The run is ending through a report already; the bytes written stay.
   }
 }
 
-void AbandonRadioDataFile() { g_file.reset(); }
+std::int64_t RadioDataFile::Size() { return Store().Size(); }
 
-bool RadioDataFileIsOpen() { return g_file != nullptr; }
-
-std::int64_t RadioDataFileSize() { return OpenFile(place::kDataFileRead).Size(); }
-
-void PrintCompletionLine() { PrintLine("Process Complete"); }
-
-void EntryDone() {
-  if (g_file) g_file->Flush();
+void RadioDataFile::EntryDone() {
+  if (store_) store_->Flush();
   switch (platform::TakeStopRequest()) {
     case platform::StopRequest::kNone: return;
     case platform::StopRequest::kInterrupt: throw BreakRequest{};
     case platform::StopRequest::kTerminate:
-      ReleaseRadioDataFile();
+      Release();
       platform::DieOfHeldSignal();
   }
 }

@@ -28,30 +28,46 @@ class ByteStore {
   virtual void Close() = 0;
 };
 
+// Opens the store for a data file name; throws Failure when it cannot.
 using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::string& name)>;
 
-// Chooses where OpenRadioDataFile finds its files; an empty opener means the disk.
-void UseByteStoreOpener(ByteStoreOpener opener);
 // Opens a file on the disk, as the real program does.
 std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name);
 
-void OpenRadioDataFile(const std::string& name);
-int ReadByte(std::int64_t position);
-void WriteByte(std::int64_t position, int value);
-void CloseRadioDataFile();
-// Closes the file quietly after a failure; what was written stays written.
-void ReleaseRadioDataFile();
-// Lets the file go when the screen has failed: bytes not yet written (an
-// entry not yet done) are dropped, not written.
-void AbandonRadioDataFile();
-bool RadioDataFileIsOpen();
-// The open file's length in bytes (for layouts that must not reach past it).
-std::int64_t RadioDataFileSize();
-void PrintCompletionLine();
+// The data file of a run: closed, or open on one store.
+class RadioDataFile {
+ public:
+  explicit RadioDataFile(ByteStoreOpener opener = OpenDiskStore) : opener_(std::move(opener)) {}
+  RadioDataFile(const RadioDataFile&) = delete;
+  RadioDataFile& operator=(const RadioDataFile&) = delete;
+  // A file still open when the run is left is released (see Release).
+  ~RadioDataFile() { Release(); }
 
-// Converters call this after each entry (a code word with its flag byte, a
-// frequency field with its code byte) is wholly written: a stop asked for by a
-// signal takes effect here and nowhere inside an entry.
-void EntryDone();
+  void Open(const std::string& name);
+  int ReadByte(std::int64_t position);
+  void WriteByte(std::int64_t position, int value);
+  // Brings what was written to the medium and closes; a failure to do so is
+  // reported like any other.
+  void Close();
+  // Closes quietly after a failure; what was written stays written.
+  void Release();
+  // Lets the file go when the screen has failed: bytes not yet written (an
+  // entry not yet done, writes held) are dropped, not written.
+  void Abandon() { store_.reset(); }
+  bool IsOpen() const { return store_ != nullptr; }
+  // The open file's length in bytes (for layouts that must not reach past it).
+  std::int64_t Size();
+
+  // Converters call this after each entry (a code word with its flag byte, a
+  // frequency field with its code byte) is wholly written: a stop asked for
+  // by a signal takes effect here and nowhere inside an entry.
+  void EntryDone();
+
+ private:
+  ByteStore& Store();
+
+  ByteStoreOpener opener_;
+  std::unique_ptr<ByteStore> store_;
+};
 
 }  // namespace orv

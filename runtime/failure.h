@@ -39,6 +39,7 @@ inline constexpr FailurePlace kDataFileWrite{0x0002, 0x0030};
 inline constexpr FailurePlace kDataFileClose{0x0002, 0x0040};
 inline constexpr FailurePlace kKpg25dListStart{0x0003, 0x0010};
 inline constexpr FailurePlace kDatSystemBase{0x0005, 0x0010};
+inline constexpr FailurePlace kKpg35dBatchSystemBase{0x0005, 0x0011};
 inline constexpr FailurePlace kTuneditSystemBase{0x0005, 0x0020};
 }  // namespace place
 

@@ -27,7 +27,7 @@ std::vector<ByteRun> DifferencesOutsideEntries(const std::vector<SurveyEntry>& e
                                                std::int64_t common_length) {
   std::set<std::int64_t> entry_positions;
   for (const SurveyEntry& entry : entries) {
-    entry_positions.insert(entry.positions.begin(), entry.positions.end());
+    for (std::int64_t p : AllPositions(entry.bytes)) entry_positions.insert(p);
   }
   std::vector<ByteRun> runs;
   for (std::int64_t p = 1; p <= common_length; ++p) {

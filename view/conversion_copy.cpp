@@ -1,10 +1,7 @@
 #include "view/conversion_copy.h"
 
-#include "runtime/capture_console.h"
-#include "runtime/change_count.h"
-#include "runtime/data_file.h"
-#include "runtime/failure.h"
-#include "runtime/memory_store.h"
+#include "driver/driver.h"
+#include "runtime/memory_run.h"
 
 namespace orv::view {
 namespace {
@@ -18,24 +15,15 @@ std::string LastLine(std::string screen) {
 }  // namespace
 
 ConversionRun ConvertCopy(const ViewModel& model, const std::string& name, const Bytes& before) {
-  MemoryFile copy{before};
-  UseByteStoreOpener([&](const std::string&) { return OpenMemoryStore(copy); });
-  // Outlives the run: the console seam keeps a reference to it.
-  static CaptureConsole console;
-  console = CaptureConsole{{""}};
-  UseConsole(console);
-  ResetChangeCount();
-
+  // The very routine orvantik runs for the model; the mode question of a DAT
+  // file is answered with Enter (the batch).
+  MemoryRunResult result = RunOnMemory(MemoryFile{before}, {""}, [&](Run& run) {
+    RunModelRoutine(run, model.model->code, name);
+  });
   ConversionRun run;
-  try {
-    RunModelConverter(model, name);
-  } catch (const Failure& failure) {
-    run.failure = failure.text;
-    ReleaseRadioDataFile();
-  }
-  UseByteStoreOpener({});
-  run.after = copy.bytes;
-  run.last_line = LastLine(console.Screen());
+  if (result.failure) run.failure = result.failure->text;
+  run.after = std::move(result.bytes);
+  run.last_line = LastLine(result.screen);
   return run;
 }
 

@@ -71,7 +71,7 @@ std::vector<std::string> ChangeCells(const ViewModel& model, const SurveyEntry& 
                                      const Bytes& before, const Bytes& after, std::int64_t size) {
   return {model.radio,
           entry.where,
-          std::to_string(entry.positions.front()),
+          std::to_string(entry.first()),
           StoredText(entry, before),
           StoredText(entry, after),
           MhzText(EntryReading(entry, before)),
@@ -118,7 +118,7 @@ std::string ViewReport(const ViewModel& model, const FileFacts& file, Format for
     }
     const SurveyEntry& entry = std::get<SurveyEntry>(row);
     ++entries;
-    table.Add({model.radio, entry.where, std::to_string(entry.positions.front()),
+    table.Add({model.radio, entry.where, std::to_string(entry.first()),
                StoredText(entry, file.bytes), MhzText(EntryReading(entry, file.bytes)),
                PastEndNote(entry, file.size)});
   }

@@ -8,6 +8,7 @@
 #include "convert900/kpg25d_lists.h"
 #include "dat/batch_extent.h"
 #include "dat/dat_walk.h"
+#include "platform/ascii.h"
 #include "runtime/data_file.h"
 #include "runtime/failure.h"
 #include "runtime/memory_store.h"
@@ -15,20 +16,12 @@
 namespace orv::view {
 namespace {
 
-std::string Hex(int value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
+std::string Hex(int value, int digits) { return orv::Hex(static_cast<unsigned>(value), digits); }
 
 std::string PointerText(int low, int high) { return Hex(high * 256 + low, 4); }
 
 int CodeAt(const SurveyEntry& entry, const Bytes& bytes) {
-  return ByteAt(bytes, entry.positions[1]) * 256 + ByteAt(bytes, entry.positions[0]);
-}
-
-int FrequencyByteCount(EntryKind kind) {
-  return kind == EntryKind::kKpg49dField || kind == EntryKind::kKpg35dField ? 4 : 2;
+  return ByteAt(bytes, entry.bytes.frequency[1]) * 256 + ByteAt(bytes, entry.bytes.frequency[0]);
 }
 
 // Collects the rows while the converter's walk runs on the open copy. Each
@@ -36,16 +29,16 @@ int FrequencyByteCount(EntryKind kind) {
 // converter cannot read stops the survey exactly where it stops the run.
 class Collector {
  public:
-  explicit Collector(Survey& survey) : survey_(survey) {}
+  Collector(Survey& survey, RadioDataFile& file) : survey_(survey), file_(file) {}
+  RadioDataFile& file() { return file_; }
 
   void Area(std::string where, std::string text) {
     survey_.rows.emplace_back(SurveyArea{std::move(where), std::move(text)});
   }
-  void Entry(std::string where, EntryKind kind, std::vector<std::int64_t> positions,
-             std::vector<std::int64_t> read_order) {
-    current_ = where + " (position " + std::to_string(positions.front()) + ")";
-    for (std::int64_t position : read_order) ReadByte(position);
-    survey_.rows.emplace_back(SurveyEntry{std::move(where), kind, std::move(positions)});
+  void Entry(std::string where, EntryKind kind, const EntryBytes& bytes) {
+    current_ = where + " (position " + std::to_string(bytes.frequency[0]) + ")";
+    for (std::int64_t position : ReadOrder(bytes)) file_.ReadByte(position);
+    survey_.rows.emplace_back(SurveyEntry{std::move(where), kind, bytes});
   }
   // Where a failure would be: the list or system whose pointer was read last,
   // or the entry being read.
@@ -54,15 +47,16 @@ class Collector {
 
  private:
   Survey& survey_;
+  RadioDataFile& file_;
   std::string current_;
 };
 
 void SurveyKpg16d(Collector& out) {
   WalkKpg16dEntries(
+      out.file(),
       [&](const Kpg16dEntry& e) {
-        std::vector<std::int64_t> positions{e.low_position, e.high_position, e.flag_position};
         out.Entry("block " + std::to_string(e.block) + " entry " + std::to_string(e.entry),
-                  EntryKind::kKpg16dEntry, positions, positions);
+                  EntryKind::kKpg16dEntry, Kpg16dEntryBytes(e));
       },
       [&](int block, int lead_byte) {
         out.Area("block " + std::to_string(block), "skipped (lead byte " + Hex(lead_byte, 2) + ")");
@@ -88,21 +82,18 @@ void SurveyKpg25d(Collector& out) {
                                                  std::to_string(start));
   };
   WalkKpg25dLists(
+      out.file(),
       [&](const Kpg25dRecord& r) {
-        std::vector<std::int64_t> positions{r.position + kKpg25dCodeLowOffset,
-                                            r.position + kKpg25dCodeHighOffset,
-                                            r.position + kKpg25dFlagOffset};
         out.Entry("list " + std::to_string(r.list) + " record " + std::to_string(r.record),
-                  EntryKind::kKpg25dRecord, positions, positions);
+                  EntryKind::kKpg25dRecord, Kpg25dRecordBytes(r));
       },
       events);
 }
 
-void SurveyKpg5d(Collector& out, Tk930Variant variant) {
-  ForEachKpg5dSlot(Kpg5dGridFor(variant), [&](int group, int slot, std::int64_t position) {
-    std::vector<std::int64_t> positions{position, position + 1};
+void SurveyKpg5d(Collector& out, const Kpg5dGrid& grid) {
+  ForEachKpg5dSlot(grid, [&](int group, int slot, std::int64_t position) {
     out.Entry("group " + std::to_string(group) + " slot " + std::to_string(slot),
-              EntryKind::kKpg5dSlot, positions, positions);
+              EntryKind::kKpg5dSlot, Kpg5dSlotBytes(position));
   });
 }
 
@@ -129,24 +120,14 @@ void SurveyDat(Collector& out, dat::DatVariant variant, const Bytes& bytes) {
                  Hex(type, 2) + ")");
   };
   dat::WalkDatFields(
-      variant,
+      out.file(), variant,
       [&](const dat::DatFieldPlace& f) {
-        std::vector<std::int64_t> positions;
-        for (int k = 1; k <= 4; ++k) {
-          positions.push_back(dat::FieldBytePosition(f.system_base, f.record, f.field, k));
-        }
-        // The batch reads FieldByte 3, FieldByte 4 and (KPG49D) the code byte.
-        std::vector<std::int64_t> read_order{positions[2], positions[3]};
-        if (kpg49d) {
-          positions.push_back(dat::CodeBytePosition(f.system_base, f.record, f.field));
-          read_order.push_back(positions.back());
-        }
         const int group = ByteAt(bytes, dat::GroupNumberPosition(f.system_base, f.record));
         out.Entry("system " + std::to_string(f.system) + " record " + std::to_string(f.record) +
                       " group " + std::to_string(group) +
                       (f.field == FrequencyField::kRx ? " RX" : " TX"),
-                  kpg49d ? EntryKind::kKpg49dField : EntryKind::kKpg35dField, positions,
-                  read_order);
+                  kpg49d ? EntryKind::kKpg49dField : EntryKind::kKpg35dField,
+                  dat::DatFieldBytes(variant, f.system_base, f.record, f.field));
       },
       events);
 }
@@ -163,21 +144,22 @@ std::vector<SurveyEntry> Survey::Entries() const {
 
 Survey SurveyFile(const ViewModel& model, const Bytes& bytes, std::int64_t size) {
   Survey survey;
-  Collector out(survey);
   // A copy that refuses every write: the walk only reads.
   MemoryFile copy{bytes};
   copy.read_only = true;
-  UseByteStoreOpener([&](const std::string&) { return OpenMemoryStore(copy); });
+  RadioDataFile file([&copy](const std::string&) { return OpenMemoryStore(copy); });
+  Collector out(survey, file);
   try {
-    OpenRadioDataFile("survey");
-    switch (model.layout) {
+    file.Open("survey");
+    switch (model.layout()) {
+      case Layout::kNone: break;
       case Layout::kKpg16d: SurveyKpg16d(out); break;
       case Layout::kKpg25d: SurveyKpg25d(out); break;
-      case Layout::kKpg5d: SurveyKpg5d(out, model.grid); break;
+      case Layout::kKpg5d: SurveyKpg5d(out, *model.model->grid); break;
       case Layout::kDat:
         // Measured against the whole file's length (the copy may be its start only).
         if (size <= static_cast<std::int64_t>(bytes.size()) &&
-            !dat::BatchStaysInsideFile(model.variant)) {
+            !dat::BatchStaysInsideFile(file, model.variant)) {
           survey.refusal = "a system reaches past the end of the file";
         }
         SurveyDat(out, model.variant, bytes);
@@ -186,8 +168,7 @@ Survey SurveyFile(const ViewModel& model, const Bytes& bytes, std::int64_t size)
   } catch (const Failure& failure) {
     survey.stop = SurveyStop{out.current(), failure.text};
   }
-  ReleaseRadioDataFile();
-  UseByteStoreOpener({});
+  file.Release();
   return survey;
 }
 
@@ -200,7 +181,7 @@ std::string StoredText(const SurveyEntry& entry, const Bytes& bytes) {
   switch (entry.kind) {
     case EntryKind::kKpg16dEntry:
     case EntryKind::kKpg25dRecord:
-      return Hex(CodeAt(entry, bytes), 4) + " flag " + Hex(ByteAt(bytes, entry.positions[2]), 2);
+      return Hex(CodeAt(entry, bytes), 4) + " flag " + Hex(ByteAt(bytes, entry.bytes.mark), 2);
     case EntryKind::kKpg5dSlot: return Hex(CodeAt(entry, bytes), 4);
     case EntryKind::kKpg49dField:
     case EntryKind::kKpg35dField: break;
@@ -208,11 +189,9 @@ std::string StoredText(const SurveyEntry& entry, const Bytes& bytes) {
   std::string text;
   for (int k = 0; k < 4; ++k) {
     if (k > 0) text += ' ';
-    text += Hex(ByteAt(bytes, entry.positions[k]), 2);
+    text += Hex(ByteAt(bytes, entry.bytes.frequency[k]), 2);
   }
-  if (entry.kind == EntryKind::kKpg49dField) {
-    text += " code " + Hex(ByteAt(bytes, entry.positions[4]), 2);
-  }
+  if (entry.bytes.mark != 0) text += " code " + Hex(ByteAt(bytes, entry.bytes.mark), 2);
   return text;
 }
 
@@ -225,27 +204,27 @@ Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes) {
     case EntryKind::kKpg35dField: break;
   }
   std::array<int, 4> field{};
-  for (int k = 0; k < 4; ++k) field[k] = ByteAt(bytes, entry.positions[k]);
+  for (int k = 0; k < 4; ++k) field[k] = ByteAt(bytes, entry.bytes.frequency[k]);
   return BcdFieldReading(field, entry.kind == EntryKind::kKpg49dField ? kKpg49dUnitHz
                                                                        : kKpg35dUnitHz);
 }
 
 bool FrequencyBytesDiffer(const SurveyEntry& entry, const Bytes& a, const Bytes& b) {
-  for (int k = 0; k < FrequencyByteCount(entry.kind); ++k) {
-    if (ByteAt(a, entry.positions[k]) != ByteAt(b, entry.positions[k])) return true;
+  for (int k = 0; k < entry.bytes.frequency_count; ++k) {
+    if (ByteAt(a, entry.bytes.frequency[k]) != ByteAt(b, entry.bytes.frequency[k])) return true;
   }
   return false;
 }
 
 bool EntryBytesDiffer(const SurveyEntry& entry, const Bytes& a, const Bytes& b) {
-  for (std::int64_t position : entry.positions) {
+  for (std::int64_t position : AllPositions(entry.bytes)) {
     if (ByteAt(a, position) != ByteAt(b, position)) return true;
   }
   return false;
 }
 
 bool ReachesPastEnd(const SurveyEntry& entry, std::int64_t size) {
-  for (std::int64_t position : entry.positions) {
+  for (std::int64_t position : AllPositions(entry.bytes)) {
     if (position > size) return true;
   }
   return false;

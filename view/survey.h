@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/entry_bytes.h"
 #include "view/frequency_reading.h"
 #include "view/view_model.h"
 
@@ -20,8 +21,9 @@ enum class EntryKind { kKpg16dEntry, kKpg25dRecord, kKpg5dSlot, kKpg49dField, kK
 struct SurveyEntry {
   std::string where;  // "list 0 record 2"
   EntryKind kind;
-  // 1-based: code low, code high (, flag byte) | FieldByte 1 to 4 (, KPG49D code byte).
-  std::vector<std::int64_t> positions;
+  EntryBytes bytes;   // as the layout describes the entry
+  // The entry's first position (its code word's low byte, or FieldByte 1).
+  std::int64_t first() const { return bytes.frequency[0]; }
 };
 
 // A list, block or system as a whole: "list 1", "absent (pointer bytes FF FF)".

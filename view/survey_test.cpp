@@ -5,7 +5,7 @@
 #include <set>
 
 #include "convert900/converter_test_run.h"
-#include "runtime/change_count.h"
+#include "driver/driver.h"
 #include "view/view_test_files.h"
 
 namespace orv::view {
@@ -20,35 +20,15 @@ ViewModel ModelOf(const ModelFile& file) {
   return recognition.model.value_or(ViewModel{});
 }
 
-// The converter's own run, every position it reads and writes recorded.
+// The converter's own run, every position it reads and writes recorded (the
+// DAT mode question answered with Enter, the batch).
 testing_support::ConverterRun RecordConversion(const ViewModel& model, Bytes bytes) {
   MemoryFile file{std::move(bytes)};
-  testing_support::ConverterRun run;
-  UseByteStoreOpener([&](const std::string&) -> std::unique_ptr<ByteStore> {
-    return std::make_unique<testing_support::RecordingStore>(file, run);
-  });
-  static CaptureConsole console;
-  console = CaptureConsole{{""}};
-  UseConsole(console);
-  ResetChangeCount();
-  try {
-    RunModelConverter(model, "RADIO");
-  } catch (const Failure& failure) {
-    run.failure = failure;
-    ReleaseRadioDataFile();
-  }
-  UseByteStoreOpener({});
-  return run;
-}
-
-// The positions of an entry in the order the converter reads them: the DAT
-// batches read only FieldBytes 3 and 4 (and the KPG49D code byte).
-std::vector<std::int64_t> ConverterReadOrder(const SurveyEntry& entry) {
-  if (entry.kind == EntryKind::kKpg49dField) {
-    return {entry.positions[2], entry.positions[3], entry.positions[4]};
-  }
-  if (entry.kind == EntryKind::kKpg35dField) return {entry.positions[2], entry.positions[3]};
-  return entry.positions;
+  return testing_support::RunConverter(
+      file, [&](orv::Run& run, const std::string& name) {
+        RunModelRoutine(run, model.model->code, name);
+      },
+      {""});
 }
 
 // What the converter reads of the entries is, in order, exactly what the
@@ -61,8 +41,8 @@ TEST(Survey, ListsTheEntriesTheConverterVisitsInItsOrder) {
     std::set<std::int64_t> entry_positions;
     std::vector<std::int64_t> listed;
     for (const SurveyEntry& entry : survey.Entries()) {
-      entry_positions.insert(entry.positions.begin(), entry.positions.end());
-      for (std::int64_t p : ConverterReadOrder(entry)) listed.push_back(p);
+      for (std::int64_t p : AllPositions(entry.bytes)) entry_positions.insert(p);
+      for (std::int64_t p : ReadOrder(entry.bytes)) listed.push_back(p);
     }
     const testing_support::ConverterRun run = RecordConversion(model, file.bytes);
     EXPECT_FALSE(run.failure) << file.name;

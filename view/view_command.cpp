@@ -115,7 +115,7 @@ std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
 }
 
 bool SameModel(const ViewModel& a, const ViewModel& b) {
-  return a.model_code == b.model_code && a.variant == b.variant;
+  return a.SameRadioAs(b);
 }
 
 }  // namespace
