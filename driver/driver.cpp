@@ -42,6 +42,8 @@ ListingResult OfferNewestDataFile() {
     }
   }
   if (!platform::OrdinaryFileExists(kListingFile)) return result;
+  // A file that took the listing's name meanwhile is no listing, and not ours to erase.
+  if (!platform::IsListingMadeByThisRun(kListingFile)) return result;
 
   std::vector<std::string> items = ReadListingItems(platform::ReadTextFile(kListingFile).value_or(""));
   platform::RunCommandLine("erase orvtemp.fil");

@@ -183,6 +183,14 @@ void RunCommandLine(std::string_view command_line) {
   }
 }
 
+bool IsListingMadeByThisRun(std::string_view name) {
+  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
+  std::optional<ResolvedPath> resolved = ResolveName(name);
+  struct stat st;
+  return resolved && resolved->exists && lstat(resolved->path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode) && IsMadeListing(st);
+}
+
 FoundDataFile FindDataFile(std::string_view spelling) {
   FoundDataFile found;
   found.present = OrdinaryFileExists(spelling);
