@@ -230,10 +230,18 @@ void ReplyEditor::Draw(std::size_t from, std::size_t to, std::size_t blanks, std
   if (drawn > 0) wrap_ = (start_ + cell_) % static_cast<std::size_t>(width_) == 0;
 }
 
+// A cursor waiting to wrap stands in the row's last column on some terminals
+// and past it on others, so a move back from there starts with a carriage
+// return, which puts it in column 0 of that row on all of them.
 bool ReplyEditor::CanMoveTo(std::size_t at) const {
   const std::size_t target = CellCount(0, at);
   if (target >= cell_ || escapes_) return true;
-  return Row(start_, width_, target, false) == Row(start_, width_, cell_, wrap_);
+  const long row = Row(start_, width_, cell_, wrap_);
+  if (Row(start_, width_, target, false) != row) return false;
+  // Without escape sequences: back with backspaces, or from a waiting wrap
+  // by a carriage return and the cells of the row drawn again, which needs a
+  // row that holds nothing but the reply.
+  return !wrap_ || row * width_ >= start_;
 }
 
 bool ReplyEditor::MoveTo(std::size_t at, std::string& echo) {
@@ -252,13 +260,28 @@ bool ReplyEditor::MoveTo(std::size_t at, std::string& echo) {
   }
   if (!CanMoveTo(at)) return false;
   const long row = Row(start_, width_, cell_, wrap_);
-  const long column = Column(start_, width_, cell_, wrap_);
+  long column = Column(start_, width_, cell_, wrap_);
   const long target_row = Row(start_, width_, target, false);
   const long target_column = Column(start_, width_, target, false);
-  if (target_row == row) {
+  if (wrap_) {
+    echo += '\r';
+    column = 0;
+    wrap_ = false;
+    if (!escapes_) {
+      // The row holds only the reply: draw it again up to the target.
+      cell_ = static_cast<std::size_t>(row * width_ - start_);
+      std::size_t from = 0;
+      for (std::size_t cells = 0; cells < cell_; ++cells) from = CellAfter(from);
+      Draw(from, at, 0, echo);
+      cursor_ = at;
+      return true;
+    }
+  }
+  if (target_row == row && column >= target_column) {
     echo.append(static_cast<std::size_t>(column - target_column), '\b');
   } else {
-    echo += "\x1b[" + std::to_string(row - target_row) + "A\r";
+    if (target_row != row) echo += "\x1b[" + std::to_string(row - target_row) + "A\r";
+    else if (column != 0) echo += '\r';
     if (target_column > 0) echo += "\x1b[" + std::to_string(target_column) + "C";
   }
   cell_ = target;

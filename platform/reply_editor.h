@@ -39,6 +39,8 @@ class ReplyEditor {
   void Break(std::string& echo);
 
   const std::string& Line() const { return line_; }
+  // Where the cursor is in the line, as a byte position.
+  std::size_t Cursor() const { return cursor_; }
 
  private:
   void Key(std::string_view sequence, std::string& echo);
