@@ -22,14 +22,15 @@ function(orvantik_layer target)
   orvantik_warnings(${target})
 endfunction()
 
-# A layer's unit tests (the *_test.cpp files beside its code), labelled "unit".
+# A layer's unit tests (the *_test.cpp files beside its code), labelled "unit",
+# with the test support of testing/.
 function(orvantik_unit_tests target)
   if(NOT ORVANTIK_TESTS)
     return()
   endif()
   cmake_parse_arguments(TESTS "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${TESTS_SOURCES})
-  target_link_libraries(${target} PRIVATE ${TESTS_DEPENDS} GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${TESTS_DEPENDS} orvantik_testing GTest::gtest_main)
   orvantik_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()

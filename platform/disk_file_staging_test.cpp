@@ -13,20 +13,20 @@
 #include <functional>
 
 #include "platform/disk_file.h"
-#include "platform/child_process_for_test.h"
-#include "platform/disk_file_for_test.h"
-#include "platform/test_dir.h"
+#include "testing/child_process.h"
+#include "testing/disk_file_open.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::OpenOrFail;
-using testing::RunInChild;
-using testing::TestDir;
+using testkit::OpenOrFail;
+using testkit::RunInChild;
+using testkit::ScratchDir;
 
 TEST(DiskFileStaging, StagedBytesAreReadAtOnceAndReachTheFileAtFlush) {
-  TestDir dir;
-  TestDir::Write("radio.910", "ABCDEFGHIJ");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.910", "ABCDEFGHIJ");
   std::unique_ptr<DiskFile> file = OpenOrFail("radio.910");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Stage(2, 'x'), DiskError::kNone);
@@ -35,18 +35,18 @@ TEST(DiskFileStaging, StagedBytesAreReadAtOnceAndReachTheFileAtFlush) {
   EXPECT_EQ(file->Read(2), 'x');
   EXPECT_EQ(file->Read(11), 0);
   EXPECT_EQ(file->Size(), 14);
-  EXPECT_EQ(TestDir::Read("radio.910"), "ABCDEFGHIJ") << "nothing before the flush";
+  EXPECT_EQ(dir.ReadText("radio.910"), "ABCDEFGHIJ") << "nothing before the flush";
   EXPECT_EQ(file->Flush(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
+  EXPECT_EQ(dir.ReadText("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
   EXPECT_EQ(file->Flush(), DiskError::kNone);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
+  EXPECT_EQ(dir.ReadText("radio.910"), std::string("ABxDEFGHyJ\0\0\0z", 14));
 }
 
 TEST(DiskFileStaging, WritingBackTheSameBytesStillMarksTheFileModified) {
-  TestDir dir;
-  TestDir::Write("same.b80", "0123");
-  TestDir::Write("untouched.b80", "0123");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("same.b80", "0123");
+  dir.WriteText("untouched.b80", "0123");
   const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
   for (const char* name : {"same.b80", "untouched.b80"}) {
     ASSERT_EQ(utimensat(AT_FDCWD, name, old_times, 0), 0);
@@ -65,22 +65,22 @@ TEST(DiskFileStaging, WritingBackTheSameBytesStillMarksTheFileModified) {
   EXPECT_GT(st.st_mtime, 1000000000) << "a run that wrote is the newest file";
   ASSERT_EQ(stat("untouched.b80", &st), 0);
   EXPECT_EQ(st.st_mtime, 1000000000) << "a run that only read leaves the time alone";
-  EXPECT_EQ(TestDir::Read("same.b80"), "0123");
+  EXPECT_EQ(dir.ReadText("same.b80"), "0123");
 }
 
 TEST(DiskFileStaging, CloseWritesWhatIsStillStaged) {
-  TestDir dir;
-  TestDir::Write("radio.b80", "0123");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.b80", "0123");
   std::unique_ptr<DiskFile> file = OpenOrFail("radio.b80");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Stage(0, '9'), DiskError::kNone);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("radio.b80"), "9123");
+  EXPECT_EQ(dir.ReadText("radio.b80"), "9123");
 }
 
 TEST(DiskFileStaging, RefusalsComeAtTheStageEvenForAByteThatDoesNotChange) {
-  TestDir dir;
-  TestDir::Write("held.910", "ABC");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("held.910", "ABC");
   int other = open("held.910", O_RDWR);
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   std::unique_ptr<DiskFile> file = OpenOrFail("held.910");
@@ -91,8 +91,8 @@ TEST(DiskFileStaging, RefusalsComeAtTheStageEvenForAByteThatDoesNotChange) {
 }
 
 TEST(DiskFileStaging, FlushPastTheSizeLimitWritesWhatFitsAndReportsMediumFull) {
-  TestDir dir;
-  TestDir::Write("radio.810", std::string(10, 'r'));
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.810", std::string(10, 'r'));
   int result = RunInChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {12, 12};
@@ -108,7 +108,7 @@ TEST(DiskFileStaging, FlushPastTheSizeLimitWritesWhatFitsAndReportsMediumFull) {
     return 0;
   }).code;
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TestDir::Read("radio.810"), std::string("rrrrrrrrra\0b", 12));
+  EXPECT_EQ(dir.ReadText("radio.810"), std::string("rrrrrrrrra\0b", 12));
 }
 
 }  // namespace

@@ -12,20 +12,20 @@
 
 #include <functional>
 
-#include "platform/child_process_for_test.h"
-#include "platform/disk_file_for_test.h"
-#include "platform/test_dir.h"
+#include "testing/child_process.h"
+#include "testing/disk_file_open.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::OpenOrFail;
-using testing::RunInChild;
-using testing::TestDir;
+using testkit::OpenOrFail;
+using testkit::RunInChild;
+using testkit::ScratchDir;
 
 TEST(DiskFile, ReadsPastTheEndAsZeroAndWritesPastItWithAZeroGap) {
-  TestDir dir;
-  TestDir::Write("radio.900", "ABCDE");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.900", "ABCDE");
   std::unique_ptr<DiskFile> file = OpenOrFail("RADIO.900");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Read(0), 'A');
@@ -38,14 +38,14 @@ TEST(DiskFile, ReadsPastTheEndAsZeroAndWritesPastItWithAZeroGap) {
   EXPECT_EQ(file->Write(2, 'x'), DiskError::kNone);
   EXPECT_EQ(file->Read(2), 'x');
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("radio.900"), std::string("ABxDE\0\0\0\0\xff", 10));
+  EXPECT_EQ(dir.ReadText("radio.900"), std::string("ABxDE\0\0\0\0\xff", 10));
 }
 
 TEST(DiskFile, ReadsBeyondTheFirst64KibFromTheDisk) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   std::string bytes(70000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  TestDir::Write("big.dat", bytes);
+  dir.WriteText("big.dat", bytes);
   std::unique_ptr<DiskFile> file = OpenOrFail("big.dat");
   ASSERT_NE(file, nullptr);
   for (std::int64_t offset : {0, 65535, 65536, 69999}) {
@@ -58,24 +58,24 @@ TEST(DiskFile, ReadsBeyondTheFirst64KibFromTheDisk) {
   EXPECT_EQ(file->Read(80000), 2);
   EXPECT_EQ(file->Read(75000), 0);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("big.dat").size(), 80001u);
+  EXPECT_EQ(dir.ReadText("big.dat").size(), 80001u);
 }
 
 TEST(DiskFile, MissingFileIsNotCreated) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   mkdir("Data", 0755);
   DiskError error = DiskError::kNone;
   EXPECT_EQ(DiskFile::Open("DATA/NEW.DAT", error), nullptr);
   EXPECT_EQ(error, DiskError::kNotWritable);
-  EXPECT_FALSE(TestDir::Exists("Data/NEW.DAT"));
-  EXPECT_FALSE(TestDir::Exists("DATA/NEW.DAT"));
+  EXPECT_FALSE(dir.Exists("Data/NEW.DAT"));
+  EXPECT_FALSE(dir.Exists("DATA/NEW.DAT"));
 }
 
 TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   mkdir("folder.dat", 0755);
   mkfifo("pipe.dat", 0644);
-  TestDir::Write("plain.dat", "p");
+  dir.WriteText("plain.dat", "p");
   struct Case {
     std::string name;
     DiskError error;
@@ -91,14 +91,14 @@ TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
     EXPECT_EQ(DiskFile::Open(c.name, error), nullptr) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
   }
-  EXPECT_FALSE(TestDir::Exists("*.900"));
-  EXPECT_FALSE(TestDir::Exists("RADIO?.900"));
+  EXPECT_FALSE(dir.Exists("*.900"));
+  EXPECT_FALSE(dir.Exists("RADIO?.900"));
 }
 
 TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   chmod(dir.path().c_str(), 0755);
-  TestDir::Write("locked.900", "ABC");
+  dir.WriteText("locked.900", "ABC");
   chmod("locked.900", 0444);
   // Root may write any file: the check runs as an ordinary user.
   int result = RunInChild([] {
@@ -113,12 +113,12 @@ TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
   }).code;
   if (result == 3) GTEST_SKIP() << "cannot become an ordinary user here";
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TestDir::Read("locked.900"), "ABC");
+  EXPECT_EQ(dir.ReadText("locked.900"), "ABC");
 }
 
 TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
-  TestDir dir;
-  TestDir::Write("held.910", "ABC");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("held.910", "ABC");
   int other = open("held.910", O_RDWR);  // another open file: another holder
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   std::unique_ptr<DiskFile> file = OpenOrFail("held.910");
@@ -127,7 +127,7 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
   EXPECT_EQ(file->Write(0, 'x'), DiskError::kLockedByOther);
   EXPECT_EQ(file->Close(), DiskError::kNone);
   close(other);
-  EXPECT_EQ(TestDir::Read("held.910"), "ABC");
+  EXPECT_EQ(dir.ReadText("held.910"), "ABC");
 
   // Once we hold it, another program cannot take it.
   std::unique_ptr<DiskFile> ours = OpenOrFail("held.910");
@@ -137,8 +137,8 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
 }
 
 TEST(DiskFile, WritePastTheFileSizeLimitIsMediumFull) {
-  TestDir dir;
-  TestDir::Write("radio.900", std::string(100, 'r'));
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.900", std::string(100, 'r'));
   int result = RunInChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {1000, 1000};
@@ -152,7 +152,7 @@ TEST(DiskFile, WritePastTheFileSizeLimitIsMediumFull) {
     return 0;
   }).code;
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TestDir::Read("radio.900").size(), 1000u);
+  EXPECT_EQ(dir.ReadText("radio.900").size(), 1000u);
 }
 
 }  // namespace

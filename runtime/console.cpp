@@ -2,9 +2,9 @@
 // questions and their "Redo from start", and the failure report.
 #include "runtime/console.h"
 
-#include <cstdio>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/terminal_text.h"
 #include "runtime/console_reply.h"
 #include "runtime/number_text.h"
@@ -24,12 +24,6 @@ void Put(ConsoleIo& io, std::string_view bytes) {
     case platform::WriteResult::Kind::kFailed: throw ConsoleLost{std::move(result.reason), false};
     case platform::WriteResult::Kind::kStopped: throw ConsoleLost{"", true};
   }
-}
-
-std::string Hex4(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
-  return buf;
 }
 
 }  // namespace
@@ -146,7 +140,7 @@ float Console::AskNumber(std::string_view prompt) {
 
 void Console::ReportFailure(const Failure& failure) {
   const std::string report = failure.text + " in module ORVANTIK at address " +
-                             Hex4(failure.where.module) + ":" + Hex4(failure.where.site);
+                             Hex(failure.where.module, 4) + ":" + Hex(failure.where.site, 4);
   // Where the screen goes to a file or a pipe, the user may never read it.
   if (!io_.ScreenIsTerminal()) io_.TellError(report);
   Put(io_, "\n");

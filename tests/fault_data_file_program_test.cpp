@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -31,9 +31,9 @@ struct Kind {
 
 std::vector<Kind> Kinds() {
   return {
-      {"TK-930", "RADIO.B80", bench::Kpg5dFile(false, false), "", "Processing data file for TK-930..\n"},
-      {"TK-431", "RADIO.900", bench::Tk431Typical(), "", "Processing data file for TK-431..\n"},
-      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", ""},
+      {"TK-930", "RADIO.B80", testkit::Kpg5dGridFile(false, false), "", "Processing data file for TK-930..\n"},
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", "Processing data file for TK-431..\n"},
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", ""},
   };
 }
 
@@ -88,8 +88,8 @@ TEST(FaultDataFile, FileDeletedBeforeTheOpenIsAnAccessErrorAndNoFileIsMade) {
 }
 
 TEST(FaultDataFile, FileReplacedBeforeTheOpenIsTheOneConverted) {
-  const Bytes old_file = bench::Kpg5dFile(false, false);
-  Bytes new_file = bench::Kpg5dFile(false, true);
+  const Bytes old_file = testkit::Kpg5dGridFile(false, false);
+  Bytes new_file = testkit::Kpg5dGridFile(false, true);
   ScratchDir dir;
   dir.Write("RADIO.B80", old_file);
   dir.Write("NEW.B80", new_file);
@@ -110,7 +110,7 @@ TEST(FaultDataFile, NameTakenByADirectoryOrAPipeBeforeTheOpenIsRefused) {
   for (bool directory : {true, false}) {
     SCOPED_TRACE(directory ? "directory" : "named pipe");
     ScratchDir dir;
-    dir.Write("RADIO.B80", bench::Kpg5dFile(false, false));
+    dir.Write("RADIO.B80", testkit::Kpg5dGridFile(false, false));
     bool acted = false;
     auto run = RunTraced(dir, {"RADIO.B80"}, "",
                          ActAt(Moment::kAfterPresenceTest, "RADIO.B80", [&] {
@@ -139,20 +139,20 @@ TEST(FaultDataFile, RefusedFilesFailAtTheFirstWriteOfEveryConverter) {
     std::string before_failure;
     std::string failure;
   } cases[] = {
-      {"TK-930, its first slot written back as read", "RADIO.B80", testing::Kpg5dFixture(600), "", false,
+      {"TK-930, its first slot written back as read", "RADIO.B80", testkit::Kpg5dFile(600), "", false,
        "Processing data file for TK-930..\n", "Path/File access error"},
-      {"TK-930HD held by another program", "RADIO.F80", bench::Kpg5dFile(true, false), "", true,
+      {"TK-930HD held by another program", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "", true,
        "Processing data file for TK-930HD..\n", "Permission denied"},
-      {"KPG49D batch, read-only", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", false,
+      {"KPG49D batch, read-only", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", false,
        "Proccessing data file for TK-x81 built using KPG49D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
        "Path/File access error"},
-      {"KPG35D batch held by another program", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg35d),
+      {"KPG35D batch held by another program", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg35d),
        "\n", true,
        "Proccessing data file for TK-481 built using KPG35D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
        "Permission denied"},
-      {"TK-940, read-only", "RADIO.810", bench::Kpg25dTypical(0x8000), "", false,
+      {"TK-940, read-only", "RADIO.810", testkit::Kpg25dTypical(0x8000), "", false,
        "Processing data file for TK-940..\n", "Path/File access error"},
   };
   for (const Case& c : cases) {
@@ -190,11 +190,11 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
     std::function<fuzz::ModelOutcome(const Bytes&)> model;
     std::string heading;
   };
-  Bytes tk930 = bench::Kpg5dFile(false, true);
+  Bytes tk930 = testkit::Kpg5dGridFile(false, true);
   tk930.resize(300);  // ends in group 2; group 3 begins at 343
-  Bytes tk940 = testing::Kpg25dFixture(700);
-  testing::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
-  for (int k = 0; k < 2; ++k) testing::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
+  Bytes tk940 = testkit::Kpg25dFile(700, Varying(11, 5));
+  testkit::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
+  for (int k = 0; k < 2; ++k) testkit::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
   const Case cases[] = {
       {"TK-930", "RADIO.B80", tk930, 300, [](const Bytes& b) { return fuzz::ModelTk930(b, false); },
        "Processing data file for TK-930..\n"},
@@ -219,7 +219,7 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
 // A disk that fills up, or fails, in the middle of a file: the run stops at
 // the record that could not be written, every earlier one converted, none later.
 TEST(FaultDataFile, WriteFailingInTheMiddleOfTheFileStopsAtThatRecord) {
-  const Bytes input = bench::Kpg25dWorst(bench::Tk941WindowCode);
+  const Bytes input = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
   const Bytes converted = fuzz::ModelTk941(input).bytes;
   const std::vector<Entry> entries = Kpg25dEntries(input);
   struct Case {
@@ -244,7 +244,7 @@ TEST(FaultDataFile, WriteFailingInTheMiddleOfTheFileStopsAtThatRecord) {
 }
 
 TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
-  const Bytes input = bench::Tk431Typical();
+  const Bytes input = testkit::Tk431Typical();
   ScratchDir dir;
   dir.Write("RADIO.900", input);
   bool failed = false;
@@ -263,4 +263,4 @@ TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

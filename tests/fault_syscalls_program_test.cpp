@@ -5,11 +5,11 @@
 
 #include <set>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -27,14 +27,14 @@ std::vector<Case> Cases() {
   auto dat49 = [](const Bytes& b) { return DatEntries(b, true); };
   auto dat35 = [](const Bytes& b) { return DatEntries(b, false); };
   return {
-      {"TK-431", "RADIO.900", bench::Tk431Worst(), "", fuzz::ModelTk431, Kpg16dEntries},
-      {"TK-941", "RADIO.910", bench::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, Kpg25dEntries},
-      {"TK-940 largest layout", "RADIO.810", bench::Kpg25dWorst(bench::Tk940TwoStepCode), "",
+      {"TK-431", "RADIO.900", testkit::Tk431Worst(), "", fuzz::ModelTk431, Kpg16dEntries},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, Kpg25dEntries},
+      {"TK-940 largest layout", "RADIO.810", testkit::Kpg25dWorst(testkit::Tk940TwoStepCode), "",
        fuzz::ModelTk940, Kpg25dEntries},
-      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, dat49},
-      {"KPG35D largest layout", "RADIO.DAT", bench::DatWorst(DatVariant::kKpg35d), "\n",
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, dat49},
+      {"KPG35D largest layout", "RADIO.DAT", testkit::DatWorst(DatVariant::kKpg35d), "\n",
        fuzz::ModelDatBatch, dat35},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, false), "",
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
        [](const Bytes& b) { return fuzz::ModelTk930(b, true); },
        [](const Bytes&) { return Kpg5dEntries(true); }},
   };
@@ -97,4 +97,4 @@ TEST(FaultSyscalls, OneReadOfTheFileAndOneWriteForEachEntryThatChanges) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

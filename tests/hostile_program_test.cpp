@@ -20,12 +20,12 @@
 #include <functional>
 #include <thread>
 
-#include "tests/fault_support.h"
-#include "tests/fault_tracer.h"
-#include "tests/kpg25d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/fault_support.h"
+#include "testing/fault_tracer.h"
+#include "testing/kpg25d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,7 +44,7 @@ Bytes Sample() {
 // A TK-941 file whose second list overflows: list 0 is converted, then the
 // run ends with the "Overflow" report.
 Bytes OverflowingTk941() {
-  Bytes bytes = Kpg25dFixture(700);
+  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(bytes, 0, 0x6850, 1);
   SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
   SetKpg25dList(bytes, 1, 0xE5E9, 1);
@@ -459,4 +459,4 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <thread>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using namespace std::chrono_literals;
@@ -157,4 +157,4 @@ TEST(LineEditingProgram, DumbTerminalGetsNoEscapeSequence) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -17,7 +17,7 @@
 #include "platform/posix/terminal_modes.h"
 #include "platform/reply_editor.h"
 #include "platform/signals.h"
-#include "platform/stop_signal_set.h"
+#include "platform/posix/stop_signal_set.h"
 
 namespace orv::platform {
 namespace {
