@@ -77,6 +77,14 @@ TEST(StandardConsole, ReadsPipedLinesWithoutTheirLineEnds) {
       {"first\r\nsecond\n\nlast", "[first][second][][last]|\f"},
       {"a\rb\r\n\r\n", "[a\rb][]|\f"},
       {" y \n", "[ y ]|\f"},
+      // Of a long line only what a reply can use is kept; a carriage return
+      // counts as the line end only where the line ends.
+      {std::string(1000, 'a') + "\nnext\n", "[" + std::string(255, 'a') + "][next]|\f"},
+      {std::string(254, 'b') + "\r\n", "[" + std::string(254, 'b') + "]|\f"},
+      {std::string(255, 'c') + "\r\n", "[" + std::string(255, 'c') + "]|\f"},
+      {std::string(300, 'd') + "\r", "[" + std::string(255, 'd') + "]|\f"},
+      {std::string(100000, 'e') + "\n" + std::string(70000, 'f'),
+       "[" + std::string(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepliesFor(c.input), c.replies);
 

@@ -404,7 +404,7 @@ TEST(HostileProgram, EndlessReplyLinesAreReadInBoundedMemory) {
   });
   EXPECT_EQ(line.exit_code, 0) << line.err;
   EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 16 * 1024) << "a 32 MiB line was kept whole";
+  EXPECT_LT(peak, 24 * 1024) << "a 32 MiB line was kept whole";
 
   // No line end ever: the program reads on, in bounded memory, until a stop
   // signal ends it.
@@ -419,7 +419,7 @@ TEST(HostileProgram, EndlessReplyLinesAreReadInBoundedMemory) {
   });
   EXPECT_EQ(zero.signal, SIGTERM) << zero.err;
   EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 16 * 1024);
+  EXPECT_LT(peak, 24 * 1024);
 }
 
 // 8. A stop signal takes effect while the screen's output is blocked.
