@@ -13,7 +13,8 @@ bool ChangeTerminalModes(const struct termios& wanted);
 // handler; nothing happens when none was changed).
 void RestoreTerminalModes();
 // Catches SIGQUIT and SIGABRT so that they restore the modes before they end
-// the program as they would have.
+// the program as they would have, and Ctrl+Z (SIGTSTP) so that the shell gets
+// the modes found and the program its own back when it is continued.
 void RestoreTerminalModesOnQuit();
 
 }  // namespace orv::platform
