@@ -173,6 +173,7 @@ TEST(StandardConsole, KeyWaitOnATerminalDiscardsTypedAheadKeys) {
     if (slave < 0) return 3;
     dup2(slave, 0);
     dup2(slave, 1);
+    setenv("TERM", "xterm", 1);
     std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
     if (console->EchoReplies()) return 4;
     if (console->ClearSequence() != "\x1b[2J\x1b[H") return 5;

@@ -150,6 +150,8 @@ PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& ar
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
+    // A terminal that takes escape sequences, whatever the test run's own is.
+    setenv("TERM", "xterm", 1);
     for (const std::string& change : environment) {
       const std::size_t equals = change.find('=');
       if (equals == std::string::npos) {

@@ -49,7 +49,8 @@ void OpenDirToAll(const ScratchDir& dir);
 // orvantik on a pseudo-terminal of 80 columns, driven key by key.
 class PtySession {
  public:
-  // environment: "NAME=value" sets a variable, a bare "NAME" removes it.
+  // TERM is xterm; environment: "NAME=value" sets a variable, a bare "NAME"
+  // removes it.
   PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
              const std::vector<std::string>& environment = {});
   ~PtySession();
