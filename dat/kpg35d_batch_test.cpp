@@ -8,10 +8,12 @@
 #include "dat/dat_layout.h"
 #include "testing/dat_file.h"
 #include "testing/dat_run.h"
+#include "testing/failure_address.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
 using testkit::DatBaseOf;
 using testkit::DatFieldByteAt;
 using testkit::DatFileBuilder;
@@ -156,8 +158,7 @@ TEST(Kpg35dBatch, PointerBeyondItsSigned16BitLimitFailsAfterEarlierSystemsAreCon
     const auto run = RunDat(file.Bytes(), {""});
     ASSERT_TRUE(run.failure) << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
-    EXPECT_EQ(run.failure->where.module, place::kKpg35dBatchSystemBase.module);
-    EXPECT_EQ(run.failure->where.site, place::kKpg35dBatchSystemBase.site);
+    EXPECT_EQ(AddressOf(run.failure->where), "0005:0011");
     EXPECT_EQ(run.screen, kHead) << "no completion line";
     auto expected = file.Bytes();
     expected[DatFieldByteAt(file.Base(1), 0, kRx, 3) - 1] = 0x27;

@@ -8,10 +8,12 @@
 #include "dat/dat_layout.h"
 #include "testing/dat_file.h"
 #include "testing/dat_run.h"
+#include "testing/failure_address.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
 using testkit::DatBaseOf;
 using testkit::DatCodeByteAt;
 using testkit::DatFieldByteAt;
@@ -145,8 +147,7 @@ TEST(Kpg49dBatch, PointerBeyondSigned16BitsFailsAfterEarlierSystemsAreConverted)
     const auto run = RunDat(file.Bytes(), {""});
     ASSERT_TRUE(run.failure) << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
-    EXPECT_EQ(run.failure->where.module, place::kDatSystemBase.module);
-    EXPECT_EQ(run.failure->where.site, place::kDatSystemBase.site);
+    EXPECT_EQ(AddressOf(run.failure->where), "0005:0010");
     EXPECT_EQ(run.screen, kHead) << "no completion line";
     auto expected = file.Bytes();
     expected[DatFieldByteAt(file.Base(1), 0, kRx, 3) - 1] = 0x75;
@@ -198,6 +199,19 @@ TEST(Kpg49dBatch, RefusesAFileItWouldReachPastTheEndOf) {
   const auto run = RunDat(whole, {""});
   EXPECT_EQ(run.screen, CompletionScreen("2"));
   EXPECT_EQ(run.bytes.size(), whole.size());
+}
+
+// A system with no groups needs nothing past its group count: a file whose
+// last byte is that count of 0 is converted, not refused.
+TEST(Kpg49dBatch, FileEndingOnAGroupCountOfZeroIsConverted) {
+  DatFileBuilder file(kKpg49d);
+  file.System(1, 1000, 0);
+  file.Truncate(DatGroupCountAt(kKpg49d, 1, file.Base(1)));
+  ASSERT_EQ(file.Bytes().back(), 0);
+  const auto run = RunDat(file.Bytes(), {""});
+  EXPECT_FALSE(run.failure);
+  EXPECT_EQ(run.screen, kHead + "Proccessing Complete.  0 Chanage(s) made.\n");
+  EXPECT_EQ(run.bytes, file.Bytes());
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "testing/dat_file.h"
+#include "testing/failure_address.h"
 #include "testing/recording_store.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
 using testkit::DatCodeByteAt;
 using testkit::DatFieldByteAt;
 using testkit::DatFileBuilder;
@@ -479,8 +481,7 @@ TEST_P(BothVariants, PointerAbove32716OverflowsAndKeepsEarlierEdits) {
   Session s = RunTunedit(v, original, {"1", "5", "R", "902", "Q", "2", "0"});
   ASSERT_TRUE(s.failure);
   EXPECT_EQ(s.failure->text, kOverflow);
-  EXPECT_EQ(s.failure->where.module, place::kTuneditSystemBase.module);
-  EXPECT_EQ(s.failure->where.site, place::kTuneditSystemBase.site);
+  EXPECT_EQ(AddressOf(s.failure->where), "0005:0020");
   EXPECT_EQ(s.screen.find("Proccessing Complete."), std::string::npos);
   EXPECT_NE(s.bytes, original);  // the write of 902 stays
 }
