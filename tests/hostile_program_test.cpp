@@ -37,7 +37,7 @@ RunOptions Input(std::string text) {
 }
 
 Bytes Sample() {
-  std::ifstream in(std::string(ORVANTIK_SOURCE_DIR) + "/samples/radio.900", std::ios::binary);
+  std::ifstream in(std::string(ORVANTIK_SAMPLES_DIR) + "/radio.900", std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -22,7 +22,7 @@ const std::string kLeft = "\x1b[D", kRight = "\x1b[C", kHome = "\x1b[H", kEnd = 
                   kDelete = "\x1b[3~", kUp = "\x1b[A", kBackspace = "\x7f";
 
 Bytes Sample() {
-  std::ifstream in(std::string(ORVANTIK_SOURCE_DIR) + "/samples/radio.900", std::ios::binary);
+  std::ifstream in(std::string(ORVANTIK_SAMPLES_DIR) + "/radio.900", std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
