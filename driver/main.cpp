@@ -8,9 +8,13 @@
 #include "platform/command_line.h"
 #include "platform/signals.h"
 #include "platform/standard_output.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no data file may become the screen or the keyboard.
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = orv::platform::CommandLineText(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
     orv::platform::WriteStandardOutput(orv::UsageText());

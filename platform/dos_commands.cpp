@@ -52,13 +52,16 @@ DosCommand ParseDosCommand(std::string_view command_line) {
   return command;
 }
 
-std::string DirListingText(std::vector<ListedFile> files, long long free_bytes) {
+void SortOldestFirst(std::vector<ListedFile>& files) {
   std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
     if (a.order != b.order) return a.order < b.order;
     std::string upper_a = UpperCased(a.name), upper_b = UpperCased(b.name);
     if (upper_a != upper_b) return upper_a < upper_b;
     return a.name < b.name;
   });
+}
+
+std::string DirListingText(const std::vector<ListedFile>& files, long long free_bytes) {
   std::string text;
   long long total = 0;
   for (const ListedFile& file : files) {

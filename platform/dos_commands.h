@@ -28,8 +28,11 @@ struct ListedFile {
   long long size = 0;
 };
 
-// The listing as "dir /od" writes it: oldest first (the same time by the
-// upper-cased name), one DOS line for each file, then the summary.
-std::string DirListingText(std::vector<ListedFile> files, long long free_bytes);
+// The order of "dir /od": oldest first, the same time by the upper-cased name.
+void SortOldestFirst(std::vector<ListedFile>& files);
+
+// The listing as "dir" writes it: one DOS line for each file, in the order
+// given, then the summary.
+std::string DirListingText(const std::vector<ListedFile>& files, long long free_bytes);
 
 }  // namespace orv::platform

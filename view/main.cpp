@@ -6,9 +6,12 @@
 #include "platform/command_line.h"
 #include "platform/file_head.h"
 #include "platform/standard_output.h"
+#include "platform/standard_streams.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::vector<std::string> args = orv::platform::CommandArguments(argc, argv);
   orv::view::CommandResult result = orv::view::RunViewCommand(args, orv::platform::ReadFileHead);
   const bool shown = orv::platform::WriteStandardOutput(result.out);

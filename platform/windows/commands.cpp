@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/data_file_names.h"
 #include "platform/dos_commands.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
@@ -15,16 +17,65 @@ namespace {
 
 using windows::Wide;
 
+// A file on a volume, whatever its name: what tells the run's own listing
+// from a file put under its name by another program.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD high = 0;
+  DWORD low = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The listing file this run made itself: a later listing of the run may
+// replace its text, and no other file is ever written through its name.
+struct MadeListing {
+  bool made = false;
+  FileIdentity identity;
+};
+MadeListing g_listing;
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// Opens an existing file without following a link, or gives nothing.
+HANDLE OpenNotFollowing(const std::wstring& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                     nullptr);
+}
+
+// An ordinary disk file, not a link, not a folder, not a device.
+bool IsPlainDiskFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+bool IsMadeListing(const std::wstring& path) {
+  if (!g_listing.made) return false;
+  HANDLE file = OpenNotFollowing(path, FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ours = IsPlainDiskFile(file) && IdentityOf(file) == g_listing.identity;
+  CloseHandle(file);
+  return ours;
+}
+
 void Erase(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
-  // The listing is closed before it is erased (Windows keeps an open file).
-  DeleteFileW(Wide(resolved->path).c_str());
+  const std::wstring path = Wide(resolved->path);
+  const bool ours = IsMadeListing(path);
+  // The listing is closed before it is erased (Windows keeps an open file);
+  // a link goes, not what it points to.
+  if (DeleteFileW(path.c_str()) && ours) g_listing.made = false;
 }
 
-std::string Listing(std::string_view pattern) {
-  std::string directory;
+// The files a pattern matches, in the listing's order: oldest first.
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
   std::vector<ListedFile> files;
   for (windows::FoundEntry& entry : windows::MatchingEntries(pattern, directory)) {
     ListedFile file;
@@ -44,12 +95,19 @@ std::string Listing(std::string_view pattern) {
     file.size = static_cast<long long>(entry.size);
     files.push_back(std::move(file));
   }
+  SortOldestFirst(files);
+  return files;
+}
+
+std::string Listing(std::string_view pattern) {
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles(pattern, directory);
   ULARGE_INTEGER free_to_caller{};
   const std::string root = directory.empty() ? "." : directory;
   if (!GetDiskFreeSpaceExW(Wide(root).c_str(), &free_to_caller, nullptr, nullptr)) {
     free_to_caller.QuadPart = 0;
   }
-  return DirListingText(std::move(files), static_cast<long long>(free_to_caller.QuadPart));
+  return DirListingText(files, static_cast<long long>(free_to_caller.QuadPart));
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -68,19 +126,39 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
   std::optional<ResolvedPath> resolved = ResolveName(listing_name);
   if (!resolved) return;
   SplitName split = SplitPath(listing_name);
-  // Never a device (NUL, COM1) and never through a link to some other file.
+  // Never a device (NUL, COM1).
   if (split.last.empty() || windows::IsReservedDeviceName(split.last)) return;
   const std::wstring path = Wide(resolved->path);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (g_listing.made) {
+    // The run's own listing, still in place: its text is replaced. Anything
+    // else found under its name (put there by another program) is left alone.
+    file = OpenNotFollowing(path, GENERIC_WRITE);
+    if (file != INVALID_HANDLE_VALUE) {
+      LARGE_INTEGER start{};
+      if (!IsPlainDiskFile(file) || IdentityOf(file) != g_listing.identity ||
+          !SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+        CloseHandle(file);
+        return;
+      }
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return;
+    }
   }
-  const std::string text = Listing(pattern);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  if (GetFileType(file) == FILE_TYPE_DISK) WriteAll(file, text);
+  if (file == INVALID_HANDLE_VALUE) {
+    // Made anew, never opened when something is there already (a file or a
+    // link that appeared since the erase): then there is no listing.
+    file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::optional<FileIdentity> identity = IdentityOf(file);
+    if (!identity || GetFileType(file) != FILE_TYPE_DISK) {
+      CloseHandle(file);
+      return;
+    }
+    g_listing = {true, *identity};
+  }
+  WriteAll(file, Listing(pattern));
   CloseHandle(file);
 }
 
@@ -95,19 +173,36 @@ void RunCommandLine(std::string_view command_line) {
   }
 }
 
+bool IsListingMadeByThisRun(std::string_view name) {
+  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
+  std::optional<ResolvedPath> resolved = ResolveName(name);
+  return resolved && resolved->exists && IsMadeListing(Wide(resolved->path));
+}
+
+std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
+  if (listed_name.empty() || IsBadFileName(listed_name) || HasWildcard(listed_name) ||
+      listed_name.find_first_of("/\\:") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles("*.*", directory);
+  const std::string wanted = UpperCased(listed_name);
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if (UpperCased(file->name) == wanted) return file->name;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadTextFile(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return std::nullopt;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists) return std::nullopt;
   SplitName split = SplitPath(name);
   if (split.last.empty() || windows::IsReservedDeviceName(split.last)) return std::nullopt;
-  HANDLE file = CreateFileW(Wide(resolved->path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A link is not followed.
+  HANDLE file = OpenNotFollowing(Wide(resolved->path), GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (!IsPlainDiskFile(file)) {
     CloseHandle(file);
     return std::nullopt;
   }

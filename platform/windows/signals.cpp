@@ -58,6 +58,8 @@ StopRequest TakeStopRequest() {
   return StopRequest::kTerminate;
 }
 
+bool StopIsHeld() { return g_held.load() != kNothing; }
+
 void DieOfHeldSignal() {
   // What Windows gives a console program that a control event ended.
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));

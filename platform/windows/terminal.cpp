@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/standard_output.h"
 #include "platform/windows/stop_event.h"
 #include "platform/windows/wide.h"
 
@@ -108,52 +109,70 @@ class StandardConsole : public ConsoleIo {
     if (out_mode_changed_) SetConsoleMode(out_, out_mode_);
   }
 
-  void Write(std::string_view bytes) override {
-    if (!IsUsable(out_)) return;
-    if (!output_is_console_) {
-      WriteBytes(bytes);
-      return;
-    }
+  WriteResult Write(std::string_view bytes) override {
+    if (!IsUsable(out_)) return {};  // no screen: nothing to show it on
+    if (!output_is_console_) return WriteBytes(bytes);
     if (!vt_ && bytes == kClearAndHome) {
       FillClear();
-      return;
+      return {};
     }
-    WriteText(bytes);
+    return WriteText(bytes);
   }
 
   std::string_view ClearSequence() const override {
     return output_is_console_ ? kClearAndHome : std::string_view("\f");
   }
 
-  Reply ReadLine(std::string& line) override {
+  // Lines from the console (a line as the console's editing gave it) or a
+  // pipe: each byte looked at once, and only what a reply can use kept (plus
+  // one byte, to tell a carriage return at the line's end from one further
+  // on). The cursor column does not matter: the console edits the line itself.
+  Reply ReadLine(std::string& line, int) override {
+    line.clear();
+    std::size_t length = 0;  // of the whole line, kept or not
     for (;;) {
-      std::size_t end = pending_.find('\n');
-      if (end != std::string::npos) {
-        line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return Finish(line);
+      if (read_at_ < buffer_.size()) {
+        const std::size_t newline = buffer_.find('\n', read_at_);
+        const std::size_t taken =
+            (newline == std::string::npos ? buffer_.size() : newline) - read_at_;
+        const std::size_t room = kLongestReply + 1 - line.size();
+        line.append(buffer_, read_at_, taken < room ? taken : room);
+        length += taken;
+        read_at_ += taken;
+        if (newline != std::string::npos) {
+          ++read_at_;
+          return Finish(line, length);
+        }
       }
       if (at_end_) {
-        if (pending_.empty()) return Reply::kEnd;
-        line = std::move(pending_);
-        pending_.clear();
-        return Finish(line);
+        if (length == 0) return Reply::kEnd;
+        return Finish(line, length);
       }
-      if (!ReadMore()) {
-        pending_.clear();
+      buffer_.clear();
+      read_at_ = 0;
+      if (!ReadMore(length == 0)) {
+        buffer_.clear();
         return Reply::kBreak;
       }
     }
   }
 
   bool EchoReplies() const override { return !input_is_console_; }
+  bool ScreenIsTerminal() const override { return output_is_console_; }
+
+  void TellError(std::string_view line) override {
+    WriteStandardError("orvantik: " + std::string(line) + "\n");
+  }
 
   void WaitForKey() override {
-    if (!input_is_console_) return;
+    // Nobody is asked for a key where the question is not seen, and nobody
+    // can answer it where the keys do not come from a keyboard.
+    if (!input_is_console_ || !output_is_console_) return;
     Sleep(300);
     // Keys typed ahead, a Ctrl+C among them, are not the answer.
     FlushConsoleInputBuffer(in_);
-    pending_.clear();
+    buffer_.clear();
+    read_at_ = 0;
     ResetEvent(StopEvent());
     if (TakeStopRequest() == StopRequest::kTerminate) DieOfHeldSignal();
     DWORD mode = 0;
@@ -196,21 +215,26 @@ class StandardConsole : public ConsoleIo {
   }
 
  private:
-  void WriteBytes(std::string_view bytes) {
+  WriteResult WriteBytes(std::string_view bytes) {
     while (!bytes.empty()) {
       DWORD n = 0;
       const DWORD ask = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
-      if (!WriteFile(out_, bytes.data(), ask, &n, nullptr)) return;  // nowhere left to show it
+      if (!WriteFile(out_, bytes.data(), ask, &n, nullptr)) {
+        return {WriteResult::Kind::kFailed, windows::ErrorText(GetLastError())};
+      }
       if (n == 0) {
-        Sleep(10);  // a pipe in no-wait mode that is full
+        // A pipe in no-wait mode that is full: a stop must not wait for it.
+        if (StopIsHeld()) return {WriteResult::Kind::kStopped, ""};
+        Sleep(10);
         continue;
       }
       bytes.remove_prefix(n);
     }
+    return {};
   }
 
   // UTF-8 for the console; a character cut between two writes waits for its rest.
-  void WriteText(std::string_view bytes) {
+  WriteResult WriteText(std::string_view bytes) {
     std::string text = std::move(partial_);
     partial_.clear();
     text.append(bytes);
@@ -228,9 +252,12 @@ class StandardConsole : public ConsoleIo {
     while (!rest.empty()) {
       DWORD n = 0;
       const DWORD ask = rest.size() > 8192 ? 8192 : static_cast<DWORD>(rest.size());
-      if (!WriteConsoleW(out_, rest.data(), ask, &n, nullptr) || n == 0) return;
+      if (!WriteConsoleW(out_, rest.data(), ask, &n, nullptr) || n == 0) {
+        return {WriteResult::Kind::kFailed, windows::ErrorText(GetLastError())};
+      }
       rest.remove_prefix(n);
     }
+    return {};
   }
 
   // Where the console does not take the clear sequence: blanks over the
@@ -279,7 +306,7 @@ class StandardConsole : public ConsoleIo {
   // One chunk of input (a typed line, or what a pipe holds), read on the
   // reader's thread while this one waits for it or for Ctrl+C. False for
   // Ctrl+C; the read stays asked for.
-  bool ReadMore() {
+  bool ReadMore(bool line_start) {
     if (!AskReader()) {
       at_end_ = true;
       return true;
@@ -298,7 +325,7 @@ class StandardConsole : public ConsoleIo {
         if (!reader_->ok || reader_->chunk.empty()) {
           at_end_ = true;
         } else {
-          pending_ += reader_->chunk;
+          buffer_ = std::move(reader_->chunk);
         }
         return true;
       }
@@ -316,17 +343,18 @@ class StandardConsole : public ConsoleIo {
         continue;
       }
       // Ctrl+Z at the start of a line ends the input, as on the Windows console.
-      if (pending_.empty() && reader_->chunk.front() == '\x1a') {
+      if (line_start && reader_->chunk.front() == '\x1a') {
         at_end_ = true;
         return true;
       }
-      pending_ += reader_->chunk;
+      buffer_ = std::move(reader_->chunk);
       return true;
     }
   }
 
-  static Reply Finish(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  static Reply Finish(std::string& line, std::size_t length) {
+    if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestReply) line.resize(kLongestReply);
     return Reply::kLine;
   }
 
@@ -342,7 +370,8 @@ class StandardConsole : public ConsoleIo {
   bool at_end_ = false;
   bool read_asked_ = false;
   InputReader* reader_ = nullptr;
-  std::string pending_;
+  std::string buffer_;  // input read and not yet taken, from read_at_ on
+  std::size_t read_at_ = 0;
   std::string partial_;
 };
 

@@ -73,13 +73,14 @@ std::string RepliesFor(const std::string& input) {
   });
   std::string replies, line;
   for (int i = 0; i < 10000; ++i) {
-    ConsoleIo::Reply reply = console->ReadLine(line);
+    ConsoleIo::Reply reply = console->ReadLine(line, 0);
     if (reply == ConsoleIo::Reply::kEnd) break;
     replies += reply == ConsoleIo::Reply::kLine ? "[" + line + "]" : "<break>";
   }
   feeder.join();
-  if (console->ReadLine(line) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
+  if (console->ReadLine(line, 0) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
   if (!console->EchoReplies()) replies += "<no echo>";
+  if (console->ScreenIsTerminal()) replies += "<terminal>";
   console->WaitForKey();  // no keyboard: returns at once
   return replies + "|" + std::string(console->ClearSequence());
 }
@@ -93,6 +94,11 @@ TEST(WindowsStandardConsole, ReadsPipedLinesAsBytes) {
       {"first\r\nsecond\n\nlast", "[first][second][][last]|\f"},
       {"a\x1a" "b\n\x1a\n", "[a\x1a" "b][\x1a]|\f"},  // Ctrl+Z ends nothing in a pipe
       {std::string("n\0l\n", 4), std::string("[n\0l]|\f", 7)},
+      // Of a long line only what a reply can use is kept, however long it
+      // goes on (a chunk at a time).
+      {std::string(100000, 'e') + "\r\n" + std::string(70000, 'f'),
+       "[" + std::string(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
+      {std::string(254, 'b') + "\r\n", "[" + std::string(254, 'b') + "]|\f"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepliesFor(c.input), c.replies);
 
@@ -109,7 +115,7 @@ TEST(WindowsStandardConsole, WritesEveryByteUnchanged) {
   std::string text(300000, 'w');
   for (std::size_t i = 0; i < text.size(); i += 97) text[i] = '\n';
   text += "\r\n\x1a\xc3\xa4\f";
-  MakeStandardConsole()->Write(text);
+  EXPECT_EQ(MakeStandardConsole()->Write(text).kind, WriteResult::Kind::kWritten);
   EXPECT_EQ(pipes.Output(), text);
 }
 
