@@ -183,7 +183,7 @@ class StandardConsole : public ConsoleIo {
     // A line read that Ctrl+C did not break off (so it is under wine) still
     // waits on the reader's thread: in single-key mode the next key ends it,
     // and that is the key. Elsewhere the keys are read here.
-    const bool line_read_waiting =
+    bool line_read_waiting =
         read_asked_ && WaitForSingleObject(reader_->done, 0) != WAIT_OBJECT_0;
     read_asked_ = line_read_waiting;
     // A key, Ctrl+C, the console's end or an error all end the wait.
@@ -201,7 +201,10 @@ class StandardConsole : public ConsoleIo {
       if (woke != WAIT_OBJECT_0) break;
       if (line_read_waiting) {
         read_asked_ = false;
-        break;
+        if (!reader_->chunk.empty()) break;
+        // The read was broken off late (by the Ctrl+C before): no key yet.
+        line_read_waiting = false;
+        continue;
       }
       INPUT_RECORD record;
       DWORD count = 0;
@@ -334,13 +337,12 @@ class StandardConsole : public ConsoleIo {
         return true;
       }
       if (reader_->chunk.empty()) {
-        // Ctrl+C broke the read off; its event comes on another thread.
-        if (WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0 && !NoInterrupt()) return false;
-        if (!AskReader()) {
-          at_end_ = true;
-          return true;
-        }
-        continue;
+        // A line read ends with nothing only when Ctrl+C (or Ctrl+Break)
+        // broke it off. Its event comes on another thread (and under wine,
+        // for a key typed on a raw terminal, not at all): a break either way.
+        WaitForSingleObject(StopEvent(), 500);
+        NoInterrupt();  // takes the interrupt; a termination ends the run here
+        return false;
       }
       // Ctrl+Z at the start of a line ends the input, as on the Windows console.
       if (line_start && reader_->chunk.front() == '\x1a') {
