@@ -23,8 +23,8 @@ void ConvertTk940(Run& run, const std::string& data_file_name) {
     });
     file.EntryDone();
   });
-  file.Close();
   PrintCompletionLine(run);
+  file.Close();
 }
 
 }  // namespace orv

@@ -21,9 +21,18 @@ std::string Hex4(unsigned value) {
 
 }  // namespace
 
+void Console::Tell(ConsoleMoment moment) {
+  if (hook_) hook_(moment);
+}
+
+void Console::BeforeOutput() {
+  if (!reporting_) Tell(ConsoleMoment::kBeforeOutput);
+}
+
 // Writes text at the cursor. Writing into the last column moves the cursor to
 // the start of the next line, as the screen does.
 void Console::Emit(std::string_view text) {
+  BeforeOutput();
   while (!text.empty()) {
     std::size_t room = static_cast<std::size_t>(kScreenWidth - column_);
     std::size_t line_end = text.find('\n');
@@ -64,6 +73,7 @@ std::string Console::ReadReply(std::string_view prompt) {
       // No more input: asking again would repeat the question for ever.
       Fail(kInputPastEnd, place::kConsoleReply);
   }
+  Tell(ConsoleMoment::kAfterReply);
   if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
   if (io_.EchoReplies()) {
     io_.Write(line);
@@ -80,6 +90,7 @@ void Console::RedoFromStart(bool overflow) {
 }
 
 void Console::HitAnyKey() {
+  BeforeOutput();
   io_.Write("\nHit any key to return to system");
   io_.WaitForKey();
   io_.Write("\n");
@@ -87,6 +98,7 @@ void Console::HitAnyKey() {
 }
 
 void Console::ClearScreen() {
+  BeforeOutput();
   io_.Write(io_.ClearSequence());
   column_ = 0;
 }
@@ -131,7 +143,16 @@ float Console::AskNumber(std::string_view prompt) {
   }
 }
 
-void Console::ReportFailure(const Failure& failure) {
+void Console::ReportFailure(const Failure& reported) {
+  // Held bytes reach the file before the report; a failure to write them is
+  // what the report then shows, since it came first in the run's order.
+  Failure failure = reported;
+  try {
+    Tell(ConsoleMoment::kBeforeReport);
+  } catch (const Failure& earlier) {
+    failure = earlier;
+  }
+  reporting_ = true;
   io_.Write("\n");
   column_ = 0;
   Emit(failure.text + " in module ORVANTIK at address " + Hex4(failure.where.module) + ":" +
@@ -141,6 +162,12 @@ void Console::ReportFailure(const Failure& failure) {
 }
 
 void Console::ReportBreak() {
+  try {
+    Tell(ConsoleMoment::kBeforeReport);
+  } catch (const Failure&) {
+    // A break has discarded what was held: nothing is left that could fail.
+  }
+  reporting_ = true;
   PrintText("*Break*");
   HitAnyKey();
 }

@@ -43,6 +43,8 @@ void InstallStopSignals() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+bool StopAsked() { return g_held_signal != 0; }
+
 StopRequest TakeStopRequest() {
   if (g_held_signal == 0) return StopRequest::kNone;  // the common case: no system call
   sigset_t stops = StopSignalSet();
