@@ -22,12 +22,12 @@ struct MemoryFile {
   std::int64_t size_limit = std::numeric_limits<std::int64_t>::max();
   // For tests of a failing medium: these write calls (1-based) fail as a
   // broken device, taking nothing; the sync fails; the name is lost.
-  std::set<int> failing_writes;
+  std::set<int> failing_writes = {};
   bool failing_sync = false;
   bool name_lost = false;
   // What the store was asked to do, in order ("write OFFSET LENGTH",
   // "reserve LENGTH", "truncate LENGTH", "sync", "name", "touch", "close").
-  std::vector<std::string> calls;
+  std::vector<std::string> calls = {};
   int write_calls = 0;
 };
 
