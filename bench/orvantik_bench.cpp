@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_files.h"
+#include "testing/workload_files.h"
 
 namespace {
 
-using orv::bench::Bytes;
+using orv::testkit::Bytes;
 using orv::dat::DatVariant;
 
 struct Case {
@@ -107,7 +107,7 @@ std::vector<Case> Cases() {
     cases.push_back({std::move(converter), std::move(layout), std::move(name), std::move(bytes),
                      std::move(input), target});
   };
-  using namespace orv::bench;
+  using namespace orv::testkit;
   add("TK-431", "typical: 4 blocks, 10 of 40 entries moved", "RADIO.900", Tk431Typical(), "", 1.5);
   add("TK-431", "worst: 16 blocks, all 160 entries moved", "RADIO.900", Tk431Worst(), "", 5);
   add("TK-941", "typical: 4 lists of 16, half moved", "RADIO.910", Kpg25dTypical(0x9A41), "", 1.5);
@@ -124,12 +124,12 @@ std::vector<Case> Cases() {
       DatTypical(DatVariant::kKpg35d), "\n", 1.5);
   add("KPG35D", "worst: 32 systems of 255, all 16320 fields moved", "RADIO.DAT",
       DatWorst(DatVariant::kKpg35d), "\n", 5);
-  add("TK-930", "typical: half of the 24 slots moved", "RADIO.B80", Kpg5dFile(false, false), "",
+  add("TK-930", "typical: half of the 24 slots moved", "RADIO.B80", Kpg5dGridFile(false, false), "",
       1.5);
-  add("TK-930", "worst: all 24 slots moved", "RADIO.B80", Kpg5dFile(false, true), "", 5);
-  add("TK-930HD", "typical: half of the 100 slots moved", "RADIO.F80", Kpg5dFile(true, false),
+  add("TK-930", "worst: all 24 slots moved", "RADIO.B80", Kpg5dGridFile(false, true), "", 5);
+  add("TK-930HD", "typical: half of the 100 slots moved", "RADIO.F80", Kpg5dGridFile(true, false),
       "", 1.5);
-  add("TK-930HD", "worst: full grid, all 100 slots moved", "RADIO.F80", Kpg5dFile(true, true), "",
+  add("TK-930HD", "worst: full grid, all 100 slots moved", "RADIO.F80", Kpg5dGridFile(true, true), "",
       5);
   return cases;
 }

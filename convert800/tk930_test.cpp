@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "convert800/kpg5d_grid.h"
-#include "convert900/converter_test_run.h"
+#include "testing/converter_run.h"
 
 namespace orv {
 namespace {
 
-using testing_support::CodeAt;
-using testing_support::ConverterRun;
-using testing_support::PutCode;
-using testing_support::RunConverter;
+using testkit::CodeAt;
+using testkit::ConverterRun;
+using testkit::PutCode;
+using testkit::RunConverter;
 
 constexpr auto RunTk930 = ConvertTk930;
 constexpr auto RunTk930Hd = ConvertTk930Hd;

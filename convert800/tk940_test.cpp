@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "convert800/tk940_steps.h"
-#include "convert900/converter_test_run.h"
-#include "convert900/kpg25d_test_file.h"
+#include "testing/converter_run.h"
+#include "testing/kpg25d_file.h"
 
 namespace orv {
 namespace {
 
-using testing_support::CodeAt;
-using testing_support::ConverterRun;
-using testing_support::Kpg25dFile;
-using testing_support::RecordPosition;
-using testing_support::RunConverter;
-using testing_support::SetList;
-using testing_support::SetRecord;
+using testkit::CodeAt;
+using testkit::ConverterRun;
+using testkit::Kpg25dFile;
+using testkit::Kpg25dRecordPosition;
+using testkit::RunConverter;
+using testkit::SetKpg25dList;
+using testkit::SetKpg25dRecord;
 
 const char kHeading[] = "Processing data file for TK-940..\n";
 using Writes = std::vector<std::pair<std::int64_t, int>>;
@@ -42,12 +42,12 @@ const StepCase kStepCases[] = {
 // flag byte as read, and a record that no step changes is not written.
 TEST(Tk940, StepsAndTheirWrites) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 3, 0x6850, static_cast<int>(std::size(kStepCases)));
+  SetKpg25dList(file.bytes, 3, 0x6850, static_cast<int>(std::size(kStepCases)));
   Writes expected_writes;
   for (std::size_t k = 0; k < std::size(kStepCases); ++k) {
-    const std::int64_t r = RecordPosition(0x6850, static_cast<int>(k));
+    const std::int64_t r = Kpg25dRecordPosition(0x6850, static_cast<int>(k));
     const int flag = 0x40 + static_cast<int>(k) * 7;
-    SetRecord(file.bytes, r, kStepCases[k].code, flag);
+    SetKpg25dRecord(file.bytes, r, kStepCases[k].code, flag);
     for (int code : kStepCases[k].after_steps) {
       expected_writes.insert(expected_writes.end(),
                              {{r, code & 0xFF}, {r + 1, code >> 8}, {r + 8, flag}});
@@ -60,7 +60,7 @@ TEST(Tk940, StepsAndTheirWrites) {
   for (std::size_t k = 0; k < std::size(kStepCases); ++k) {
     const std::vector<int>& steps = kStepCases[k].after_steps;
     const int expected = steps.empty() ? kStepCases[k].code : steps.back();
-    EXPECT_EQ(CodeAt(file.bytes, RecordPosition(0x6850, static_cast<int>(k))), expected) << k;
+    EXPECT_EQ(CodeAt(file.bytes, Kpg25dRecordPosition(0x6850, static_cast<int>(k))), expected) << k;
   }
 }
 
@@ -79,7 +79,7 @@ TEST(Tk940, StepsOverEveryCodeMatchTheirSums) {
 // with flag 0, which lengthens the file to its flag byte.
 TEST(Tk940, RecordPastTheEndIsWrittenAndLengthensTheFile) {
   MemoryFile file{Kpg25dFile(620)};
-  SetList(file.bytes, 0, 0x6850, 2);
+  SetKpg25dList(file.bytes, 0, 0x6850, 2);
   ConverterRun run = RunConverter(file, ConvertTk940);
   ASSERT_FALSE(run.failure.has_value());
   ASSERT_EQ(file.bytes.size(), 643u);
@@ -99,9 +99,9 @@ TEST(Tk940, AllListsAbsentReadsOnlyThePointerTable) {
 
 TEST(Tk940, OverflowAfterAConvertedList) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 1);
-  SetRecord(file.bytes, 616, 0x8020, 0x99);
-  SetList(file.bytes, 1, 0xE6E6, 1);
+  SetKpg25dList(file.bytes, 0, 0x6850, 1);
+  SetKpg25dRecord(file.bytes, 616, 0x8020, 0x99);
+  SetKpg25dList(file.bytes, 1, 0xE6E6, 1);
   ConverterRun run = RunConverter(file, ConvertTk940);
   ASSERT_TRUE(run.failure.has_value());
   EXPECT_EQ(run.failure->text, "Overflow");
@@ -112,10 +112,10 @@ TEST(Tk940, OverflowAfterAConvertedList) {
 
 TEST(Tk940, ReadOnlyFileFailsAtTheFirstWriteUnchanged) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 1);
-  SetRecord(file.bytes, 616, 0x9000, 0x00);  // not changed, not written
-  SetList(file.bytes, 1, 0x6850 + 19, 1);
-  SetRecord(file.bytes, 635, 0x72E0, 0x00);
+  SetKpg25dList(file.bytes, 0, 0x6850, 1);
+  SetKpg25dRecord(file.bytes, 616, 0x9000, 0x00);  // not changed, not written
+  SetKpg25dList(file.bytes, 1, 0x6850 + 19, 1);
+  SetKpg25dRecord(file.bytes, 635, 0x72E0, 0x00);
   file.read_only = true;
   const std::vector<std::uint8_t> before = file.bytes;
   ConverterRun run = RunConverter(file, ConvertTk940);
@@ -130,13 +130,13 @@ TEST(Tk940, SecondRunMovesOnlyCodesRaisedFromTheLowestRange) {
   const int codes[] = {0x0000, 0x72DF, 0x72E0, 0x7610, 0x82D0, 0x8600};
   const int after_second[] = {0x1FE0, 0x92BF, 0x94F0, 0x8600, 0x94F0, 0x8600};
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 6);
-  for (int k = 0; k < 6; ++k) SetRecord(file.bytes, RecordPosition(0x6850, k), codes[k], 0);
+  SetKpg25dList(file.bytes, 0, 0x6850, 6);
+  for (int k = 0; k < 6; ++k) SetKpg25dRecord(file.bytes, Kpg25dRecordPosition(0x6850, k), codes[k], 0);
   RunConverter(file, ConvertTk940);
   ConverterRun second = RunConverter(file, ConvertTk940);
   EXPECT_EQ(second.writes.size(), 6u);  // records 0 and 1, one step each
   for (int k = 0; k < 6; ++k) {
-    EXPECT_EQ(CodeAt(file.bytes, RecordPosition(0x6850, k)), after_second[k]) << k;
+    EXPECT_EQ(CodeAt(file.bytes, Kpg25dRecordPosition(0x6850, k)), after_second[k]) << k;
   }
 }
 

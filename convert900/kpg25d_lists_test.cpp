@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "convert900/converter_test_run.h"
-#include "convert900/kpg25d_test_file.h"
+#include "testing/converter_run.h"
+#include "testing/kpg25d_file.h"
 
 namespace orv {
 namespace {
 
-using testing_support::ConverterRun;
-using testing_support::Kpg25dFile;
-using testing_support::RunConverter;
-using testing_support::SetList;
+using testkit::ConverterRun;
+using testkit::Kpg25dFile;
+using testkit::RunConverter;
+using testkit::SetKpg25dList;
 
 // Pointers with a 255 byte are absent and never reach the arithmetic.
 bool OverflowingPointer(int low, int high) {
@@ -28,7 +28,7 @@ TEST(Kpg25dLists, OverflowForExactlyTheKnownPointersOverAllValues) {
   for (int pointer = 0; pointer < 0x10000; ++pointer) {
     const int low = pointer & 0xFF;
     const int high = pointer >> 8;
-    SetList(file.bytes, 0, pointer, 0);
+    SetKpg25dList(file.bytes, 0, pointer, 0);
     ConverterRun run = RunConverter(file, [](orv::Run& r, const std::string& name) {
       r.file.Open(name);
       WalkKpg25dLists(r.file, [](const Kpg25dRecord&) { FAIL() << "no record expected"; });
@@ -66,16 +66,16 @@ TEST(Kpg25dLists, ListStartOfTheWorkedPointerAndTheExtremes) {
 // lists of length 0 give nothing; positions past 16 bits are kept whole.
 TEST(Kpg25dLists, VisitsEveryRecordInOrder) {
   MemoryFile file{Kpg25dFile(120)};
-  SetList(file.bytes, 0, 0x6850, 2);
-  SetList(file.bytes, 1, 0x6900, 0);
-  SetList(file.bytes, 2, 0x6900, 1);
+  SetKpg25dList(file.bytes, 0, 0x6850, 2);
+  SetKpg25dList(file.bytes, 1, 0x6900, 0);
+  SetKpg25dList(file.bytes, 2, 0x6900, 1);
   file.bytes[8 + 2 * 3] = 0xFF;  // list 3: low byte marks it absent
   file.bytes[9 + 2 * 3] = 0x68;
   file.bytes[73 + 3] = 5;
   file.bytes[8 + 2 * 4] = 0x00;  // list 4: high byte marks it absent
   file.bytes[9 + 2 * 4] = 0xFF;
   file.bytes[73 + 4] = 5;
-  SetList(file.bytes, 31, 0xE5E8, 3);
+  SetKpg25dList(file.bytes, 31, 0xE5E8, 3);
 
   struct Seen {
     int list, record;
@@ -85,7 +85,9 @@ TEST(Kpg25dLists, VisitsEveryRecordInOrder) {
   std::vector<Seen> seen;
   ConverterRun run = RunConverter(file, [&](orv::Run& r, const std::string& name) {
     r.file.Open(name);
-    WalkKpg25dLists(r.file, [&](const Kpg25dRecord& r) { seen.push_back({r.list, r.record, r.position}); });
+    WalkKpg25dLists(r.file, [&](const Kpg25dRecord& record) {
+      seen.push_back({record.list, record.record, record.position});
+    });
     r.file.Close();
   });
   ASSERT_FALSE(run.failure.has_value());

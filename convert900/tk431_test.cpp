@@ -4,28 +4,24 @@
 
 #include <set>
 
-#include "convert900/converter_test_run.h"
 #include "convert900/kpg16d_layout.h"
+#include "testing/converter_run.h"
+#include "testing/kpg16d_file.h"
 
 namespace orv {
 namespace {
 
-using testing_support::CodeAt;
-using testing_support::ConverterRun;
-using testing_support::PutCode;
-using testing_support::RunConverter;
+using testkit::CodeAt;
+using testkit::ConverterRun;
+using testkit::Kpg16dFile;
+using testkit::PutCode;
+using testkit::RunConverter;
+using testkit::Same;
 
 const char kScreen[] = "Processing data file for TK-431..\nProcess Complete\n";
 
-// A whole 16-block file with every lead byte as given and filler elsewhere.
-std::vector<std::uint8_t> Kpg16dFile(int lead_byte, std::uint8_t filler = 0x5A) {
-  std::vector<std::uint8_t> bytes(4096, filler);
-  for (int j = 0; j < 16; ++j) bytes[256 * j] = static_cast<std::uint8_t>(lead_byte);
-  return bytes;
-}
-
 TEST(Tk431, WorkedExampleWritesLowHighFlagInOrder) {
-  MemoryFile file{Kpg16dFile(1)};
+  MemoryFile file{Kpg16dFile(1, Same(0x5A))};
   file.bytes[0] = 0;
   PutCode(file.bytes, 33, 0x1A41);
   file.bytes[92] = 0x12;
@@ -51,7 +47,7 @@ TEST(Tk431, WorkedExampleWritesLowHighFlagInOrder) {
 // with another lead byte must stay as they are, and no byte but an entry's is
 // ever written.
 TEST(Tk431, ConvertsOnlyBlocksWithLeadByteZeroAndOnlyEntryBytes) {
-  MemoryFile file{Kpg16dFile(0)};
+  MemoryFile file{Kpg16dFile(0, Same(0x5A))};
   std::set<std::int64_t> entry_positions;
   for (int j = 0; j < 16; ++j) {
     if (j % 3 == 1) file.bytes[256 * j] = static_cast<std::uint8_t>(j);  // non-zero lead
@@ -93,7 +89,7 @@ TEST(Tk431, ConvertsOnlyBlocksWithLeadByteZeroAndOnlyEntryBytes) {
 }
 
 TEST(Tk431, AllLeadBytesNonZeroReadsOnlyThemAndWritesNothing) {
-  MemoryFile file{Kpg16dFile(0x80, 0x1A)};  // codes 0x1A1A would not matter anyway
+  MemoryFile file{Kpg16dFile(0x80, Same(0x1A))};  // codes 0x1A1A would not matter anyway
   for (int j = 0; j < 16; ++j) PutCode(file.bytes, 256 * j + 33, 0x1A41);
   ConverterRun run = RunConverter(file, ConvertTk431);
   EXPECT_EQ(run.screen, kScreen);
@@ -118,7 +114,7 @@ TEST(Tk431, ShortFileIsLengthenedToTheFlagByte) {
 }
 
 TEST(Tk431, ReadOnlyFileFailsAtTheFirstWriteUnchanged) {
-  MemoryFile file{Kpg16dFile(0)};
+  MemoryFile file{Kpg16dFile(0, Same(0x5A))};
   PutCode(file.bytes, 256 * 2 + 1 + 32, 0x1B80);  // block 2, entry 1
   file.read_only = true;
   const std::vector<std::uint8_t> before = file.bytes;
@@ -131,7 +127,7 @@ TEST(Tk431, ReadOnlyFileFailsAtTheFirstWriteUnchanged) {
 }
 
 TEST(Tk431, SecondRunChangesNothing) {
-  MemoryFile file{Kpg16dFile(0, 0)};
+  MemoryFile file{Kpg16dFile(0, Same(0))};
   int code = 0x1A30;
   for (int j = 0; j < 16; ++j) {
     for (int k = 1; k <= 10; ++k) {

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "convert900/converter_test_run.h"
-#include "convert900/kpg25d_test_file.h"
+#include "testing/converter_run.h"
+#include "testing/kpg25d_file.h"
 
 namespace orv {
 namespace {
 
-using testing_support::CodeAt;
-using testing_support::ConverterRun;
-using testing_support::Kpg25dFile;
-using testing_support::RecordPosition;
-using testing_support::RunConverter;
-using testing_support::SetList;
-using testing_support::SetRecord;
+using testkit::CodeAt;
+using testkit::ConverterRun;
+using testkit::Kpg25dFile;
+using testkit::Kpg25dRecordPosition;
+using testkit::RunConverter;
+using testkit::SetKpg25dList;
+using testkit::SetKpg25dRecord;
 
 const char kHeading[] = "Processing data file for TK-941..\n";
 const char kScreen[] = "Processing data file for TK-941..\nProcess Complete\n";
@@ -22,10 +22,10 @@ using Writes = std::vector<std::pair<std::int64_t, int>>;
 
 TEST(Tk941, WorkedExampleAndWriteOrder) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 3);
-  SetRecord(file.bytes, 616, 0x9A41, 0x06);  // rule A, flagged
-  SetRecord(file.bytes, 635, 0x9B80, 0x02);  // rule C, one bit only: plain, flag kept
-  SetRecord(file.bytes, 654, 0x9BD0, 0x06);  // outside: not written
+  SetKpg25dList(file.bytes, 0, 0x6850, 3);
+  SetKpg25dRecord(file.bytes, 616, 0x9A41, 0x06);  // rule A, flagged
+  SetKpg25dRecord(file.bytes, 635, 0x9B80, 0x02);  // rule C, one bit only: plain, flag kept
+  SetKpg25dRecord(file.bytes, 654, 0x9BD0, 0x06);  // outside: not written
   std::vector<std::uint8_t> expected = file.bytes;
   expected[615] = 0xF1, expected[616] = 0x8F, expected[623] = 0x04;
   expected[634] = 0x70, expected[635] = 0x97, expected[642] = 0x02;
@@ -65,8 +65,8 @@ TEST(Tk941, AllListsAbsentReadsOnlyThePointerTable) {
 
 TEST(Tk941, ListLengthZeroReadsNoRecord) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 5, 0x6850, 0);
-  SetRecord(file.bytes, 616, 0x9A41, 0);
+  SetKpg25dList(file.bytes, 5, 0x6850, 0);
+  SetKpg25dRecord(file.bytes, 616, 0x9A41, 0);
   ConverterRun run = RunConverter(file, ConvertTk941);
   EXPECT_TRUE(run.writes.empty());
   for (std::int64_t p : run.reads) EXPECT_LE(p, 105);
@@ -76,10 +76,10 @@ TEST(Tk941, ListLengthZeroReadsNoRecord) {
 // second list is read again but not changed again.
 TEST(Tk941, TwoListsOnTheSameRecordsConvertEachOnce) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 2);
-  SetList(file.bytes, 7, 0x6850, 2);
-  SetRecord(file.bytes, 616, 0x9A90, 0x06);
-  SetRecord(file.bytes, 635, 0x9B7F, 0x00);
+  SetKpg25dList(file.bytes, 0, 0x6850, 2);
+  SetKpg25dList(file.bytes, 7, 0x6850, 2);
+  SetKpg25dRecord(file.bytes, 616, 0x9A90, 0x06);
+  SetKpg25dRecord(file.bytes, 635, 0x9B7F, 0x00);
   ConverterRun run = RunConverter(file, ConvertTk941);
   EXPECT_EQ(run.writes.size(), 6u);
   EXPECT_EQ(CodeAt(file.bytes, 616), 0x9180);
@@ -92,11 +92,11 @@ TEST(Tk941, TwoListsOnTheSameRecordsConvertEachOnce) {
 TEST(Tk941, OverflowingPointerEndsTheRunAfterEarlierLists) {
   for (int pointer : {0xE5E9, 0xE5FE, 0xE600, 0xFE00}) {
     MemoryFile file{Kpg25dFile()};
-    SetList(file.bytes, 0, 0x6850, 1);
-    SetRecord(file.bytes, 616, 0x9A41, 0x00);
-    SetList(file.bytes, 1, pointer, 1);
-    SetList(file.bytes, 2, 0x6850 + 19, 1);
-    SetRecord(file.bytes, 635, 0x9A41, 0x00);
+    SetKpg25dList(file.bytes, 0, 0x6850, 1);
+    SetKpg25dRecord(file.bytes, 616, 0x9A41, 0x00);
+    SetKpg25dList(file.bytes, 1, pointer, 1);
+    SetKpg25dList(file.bytes, 2, 0x6850 + 19, 1);
+    SetKpg25dRecord(file.bytes, 635, 0x9A41, 0x00);
     ConverterRun run = RunConverter(file, ConvertTk941);
     ASSERT_TRUE(run.failure.has_value()) << std::hex << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
@@ -109,8 +109,8 @@ TEST(Tk941, OverflowingPointerEndsTheRunAfterEarlierLists) {
 
 TEST(Tk941, PointerBelowTheFirstPositionIsABadRecordNumber) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x65E9, 1);  // list start 1: still a position
-  SetList(file.bytes, 1, 0x65E8, 1);  // list start 0
+  SetKpg25dList(file.bytes, 0, 0x65E9, 1);  // list start 1: still a position
+  SetKpg25dList(file.bytes, 1, 0x65E8, 1);  // list start 0
   ConverterRun run = RunConverter(file, ConvertTk941);
   ASSERT_TRUE(run.failure.has_value());
   EXPECT_EQ(run.failure->text, "Bad record number");
@@ -120,7 +120,7 @@ TEST(Tk941, PointerBelowTheFirstPositionIsABadRecordNumber) {
 
 TEST(Tk941, RecordsPastTheEndAreNotWritten) {
   MemoryFile file{Kpg25dFile(300)};
-  SetList(file.bytes, 0, 0x6850, 4);
+  SetKpg25dList(file.bytes, 0, 0x6850, 4);
   ConverterRun run = RunConverter(file, ConvertTk941);
   EXPECT_FALSE(run.failure.has_value());
   EXPECT_TRUE(run.writes.empty());
@@ -129,8 +129,8 @@ TEST(Tk941, RecordsPastTheEndAreNotWritten) {
 
 TEST(Tk941, ReadOnlyFileFailsAtTheFirstWriteUnchanged) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 2);
-  SetRecord(file.bytes, 635, 0x9A41, 0x06);
+  SetKpg25dList(file.bytes, 0, 0x6850, 2);
+  SetKpg25dRecord(file.bytes, 635, 0x9A41, 0x06);
   file.read_only = true;
   const std::vector<std::uint8_t> before = file.bytes;
   ConverterRun run = RunConverter(file, ConvertTk941);
@@ -142,10 +142,10 @@ TEST(Tk941, ReadOnlyFileFailsAtTheFirstWriteUnchanged) {
 
 TEST(Tk941, SecondRunChangesNothing) {
   MemoryFile file{Kpg25dFile()};
-  SetList(file.bytes, 0, 0x6850, 200);
-  SetList(file.bytes, 1, 0x6850 + 19 * 200, 200);
+  SetKpg25dList(file.bytes, 0, 0x6850, 200);
+  SetKpg25dList(file.bytes, 1, 0x6850 + 19 * 200, 200);
   for (int k = 0; k < 400; ++k) {
-    SetRecord(file.bytes, RecordPosition(0x6850, k), 0x9A38 + 2 * k, (k % 4 == 0) ? 0x06 : 0x04);
+    SetKpg25dRecord(file.bytes, Kpg25dRecordPosition(0x6850, k), 0x9A38 + 2 * k, (k % 4 == 0) ? 0x06 : 0x04);
   }
   ConverterRun first = RunConverter(file, ConvertTk941);
   ASSERT_FALSE(first.failure.has_value());

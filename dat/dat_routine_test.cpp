@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "dat/dat_fixture.h"
 #include "dat/dat_layout.h"
-#include "dat/dat_test_run.h"
+#include "testing/dat_file.h"
+#include "testing/dat_run.h"
 
 namespace orv::dat {
 namespace {
 
-using fixture::DatFileBuilder;
-using fixture::RunDat;
+using testkit::DatFileBuilder;
+using testkit::RunDat;
 
 constexpr std::string_view kModeQuestion =
     "To enter Tunedit mode enter E, For Normal batch Hit Enter.? ";
@@ -26,8 +26,8 @@ std::vector<std::uint8_t> OneGroupFile(DatVariant variant) {
   DatFileBuilder file(variant);
   file.System(1, 200, 1).GroupNumber(1, 0, 1);
   file.Field(1, 0, FrequencyField::kRx,
-             variant == DatVariant::kKpg49d ? fixture::FieldBytes{0x50, 0x12, 0x55, 0x93}
-                                            : fixture::FieldBytes{0x25, 0x51, 0x35, 0x09});
+             variant == DatVariant::kKpg49d ? testkit::FieldBytes{0x50, 0x12, 0x55, 0x93}
+                                            : testkit::FieldBytes{0x25, 0x51, 0x35, 0x09});
   return file.Bytes();
 }
 

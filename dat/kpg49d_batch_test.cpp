@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "dat/dat_fixture.h"
 #include "dat/dat_layout.h"
-#include "dat/dat_test_run.h"
+#include "testing/dat_file.h"
+#include "testing/dat_run.h"
 
 namespace orv::dat {
 namespace {
 
-using fixture::DatFileBuilder;
-using fixture::FieldBytes;
-using fixture::FieldIn;
-using fixture::RunDat;
+using testkit::DatFileBuilder;
+using testkit::FieldBytes;
+using testkit::FieldIn;
+using testkit::RunDat;
 
 constexpr FrequencyField kRx = FrequencyField::kRx;
 constexpr FrequencyField kTx = FrequencyField::kTx;

@@ -1,18 +1,12 @@
 #include "dat/tunedit_frequency.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/ascii.h"
 #include "runtime/console_reply.h"
 
 namespace orv::dat {
 namespace {
-
-std::string Hex(int value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(value));
-  return buf;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,11 +35,11 @@ std::string_view TrimBlanks(std::string_view text) {
 }  // namespace
 
 std::string FrequencyText(const FieldBytes& field) {
-  std::string t = Hex(field[3]);
+  std::string t = Hex(static_cast<unsigned>(field[3]), 1);
   for (int k = 3; k >= 1; --k) {
     int b = field[k - 1];
     if (b < 10) t += '0';
-    t += Hex(b);
+    t += Hex(static_cast<unsigned>(b), 1);
   }
   t.resize(std::min<std::size_t>(t.size(), 7));
   // t holds at least four characters: one for FieldByte 4, one for each other.

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "dat/dat_fixture.h"
 #include "dat/dat_routine.h"
 #include "dat/tunedit_frequency.h"
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
-#include "runtime/recording_store_for_test.h"
+#include "testing/dat_file.h"
+#include "testing/recording_store.h"
 
 namespace orv::dat {
 namespace {
 
-using fixture::DatFileBuilder;
+using testkit::DatFileBuilder;
 using Bytes = std::vector<std::uint8_t>;
 using FrequencyField::kRx;
 using FrequencyField::kTx;
@@ -59,10 +59,10 @@ std::string Done(const std::string& count) {
 // ---- Fixtures ----
 
 // RX 935.5125 MHz and TX 896.5125 MHz in each package's own encoding.
-const fixture::FieldBytes kRx49{0x50, 0x12, 0x55, 0x93};
-const fixture::FieldBytes kTx49{0x50, 0x12, 0x65, 0x89};
-const fixture::FieldBytes kRx35{0x25, 0x51, 0x35, 0x09};
-const fixture::FieldBytes kTx35{0x25, 0x51, 0x96, 0x08};
+const testkit::FieldBytes kRx49{0x50, 0x12, 0x55, 0x93};
+const testkit::FieldBytes kTx49{0x50, 0x12, 0x65, 0x89};
+const testkit::FieldBytes kRx35{0x25, 0x51, 0x35, 0x09};
+const testkit::FieldBytes kTx35{0x25, 0x51, 0x96, 0x08};
 
 // System 1 at pointer 200 with three records: groups 3, 5 and 7. Group 5 (record
 // 1) holds RX 935.5125 and TX 896.5125 and has 0x33 in both record bytes 9 and 10.
@@ -99,7 +99,7 @@ Session RunTunedit(DatVariant v, Bytes bytes, std::vector<std::string> replies) 
   return session;
 }
 
-Bytes WithField(Bytes bytes, std::int64_t base, int r, FrequencyField f, fixture::FieldBytes value) {
+Bytes WithField(Bytes bytes, std::int64_t base, int r, FrequencyField f, testkit::FieldBytes value) {
   for (int k = 1; k <= 4; ++k) bytes[FieldBytePosition(base, r, f, k) - 1] = value[k - 1];
   return bytes;
 }
@@ -111,8 +111,8 @@ Bytes WithByte(Bytes bytes, std::int64_t position, int value) {
 class BothVariants : public ::testing::TestWithParam<DatVariant> {};
 INSTANTIATE_TEST_SUITE_P(Tunedit, BothVariants,
                          ::testing::Values(DatVariant::kKpg49d, DatVariant::kKpg35d),
-                         [](const auto& info) {
-                           return info.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
+                         [](const auto& variant) {
+                           return variant.param == DatVariant::kKpg49d ? "Kpg49d" : "Kpg35d";
                          });
 
 // ---- Sessions ----
@@ -256,8 +256,8 @@ TEST_P(BothVariants, LaterRecordWithTheSameGroupNumberIsShownAndEdited) {
   // Records 0 and 2 both hold group 7; record 2 is told apart by its TX 912.0500.
   DatFileBuilder b = OneSystemFile(GetParam());
   b.GroupNumber(1, 0, 7);
-  b.Field(1, 2, kTx, k49 ? fixture::FieldBytes{0x00, 0x50, 0x20, 0x91}
-                         : fixture::FieldBytes{0x00, 0x05, 0x12, 0x09});
+  b.Field(1, 2, kTx, k49 ? testkit::FieldBytes{0x00, 0x50, 0x20, 0x91}
+                         : testkit::FieldBytes{0x00, 0x05, 0x12, 0x09});
   const Bytes original = b.Bytes();
   Session s = RunTunedit(GetParam(), original, {"1", "7", "R", "902", "", "0"});
   EXPECT_EQ(s.screen, StartScreen(GetParam()) + SystemAsk("1") + GroupAsk("7") +
@@ -266,8 +266,8 @@ TEST_P(BothVariants, LaterRecordWithTheSameGroupNumberIsShownAndEdited) {
                           FrequencyScreen(GetParam(), " 1 ", " 7 ", "902.0000", "912.0500", "") +
                           StartScreen(GetParam()) + SystemAsk("0") + Done(" 1 "));
   EXPECT_EQ(s.bytes, WithField(original, b.Base(1), 2, kRx,
-                               k49 ? fixture::FieldBytes{0x00, 0x00, 0x20, 0x90}
-                                   : fixture::FieldBytes{0x00, 0x00, 0x02, 0x09}));
+                               k49 ? testkit::FieldBytes{0x00, 0x00, 0x20, 0x90}
+                                   : testkit::FieldBytes{0x00, 0x00, 0x02, 0x09}));
 }
 
 TEST_P(BothVariants, ChoiceQuitsToStartOrRedrawsTheScreen) {
@@ -292,8 +292,8 @@ struct EntryCase {
   const char* reply;
   Outcome outcome;
   const char* shown;  // the RX text read back after a write
-  fixture::FieldBytes kpg49d;
-  fixture::FieldBytes kpg35d;
+  testkit::FieldBytes kpg49d;
+  testkit::FieldBytes kpg35d;
 };
 
 const EntryCase kEntryCases[] = {
@@ -393,10 +393,10 @@ TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   DatFileBuilder b = OneSystemFile(v);
   const std::int64_t base = b.Base(1);
   MemoryFile file{b.Bytes()};
-  testing_support::ByteLog bytes_log;
+  testkit::ByteLog bytes_log;
   RunOnStore(
       [&](const std::string&) {
-        return std::make_unique<testing_support::RecordingStore>(file, bytes_log);
+        return std::make_unique<testkit::RecordingStore>(file, bytes_log);
       },
       {"1", "5", "T", "910", "Q", "0"}, [&](orv::Run& r) {
         r.file.Open("RADIO.DAT");
@@ -485,10 +485,10 @@ TEST_P(BothVariants, Pointer32716IsTheHighestSystemThatWorks) {
   b.Field(1, 0, kRx, v == DatVariant::kKpg49d ? kRx49 : kRx35);
   Session s = RunTunedit(v, b.Bytes(), {"1", "9", "R", "927.5", "Q", "0"});
   EXPECT_FALSE(s.failure);
-  const fixture::FieldBytes stored = v == DatVariant::kKpg49d
-                                         ? fixture::FieldBytes{0x00, 0x00, 0x75, 0x92}
-                                         : fixture::FieldBytes{0x00, 0x50, 0x27, 0x09};
-  EXPECT_EQ(fixture::FieldIn(s.bytes, 32767, 0, kRx), stored);
+  const testkit::FieldBytes stored = v == DatVariant::kKpg49d
+                                         ? testkit::FieldBytes{0x00, 0x00, 0x75, 0x92}
+                                         : testkit::FieldBytes{0x00, 0x50, 0x27, 0x09};
+  EXPECT_EQ(testkit::FieldIn(s.bytes, 32767, 0, kRx), stored);
 }
 
 TEST(Tunedit, EnteredFromTheDatModeQuestion) {

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "bench/bench_files.h"
+#include "testing/workload_files.h"
 
 namespace {
 
-using orv::bench::Bytes;
+using orv::testkit::Bytes;
 using orv::dat::DatVariant;
 using orv::dat::FrequencyField;
-using orv::dat::fixture::DatFileBuilder;
+using orv::testkit::DatFileBuilder;
 
 std::filesystem::path g_root;
 
@@ -26,10 +26,10 @@ void Seed(const std::string& family, const std::string& name, const Bytes& bytes
 }
 
 void Kpg16dSeeds() {
-  using namespace orv::testing;
-  Seed("kpg16d", "typical", orv::bench::Tk431Typical());
-  Seed("kpg16d", "every-entry", orv::bench::Tk431Worst());
-  Bytes edges = Kpg16dFixture();
+  using namespace orv::testkit;
+  Seed("kpg16d", "typical", orv::testkit::Tk431Typical());
+  Seed("kpg16d", "every-entry", orv::testkit::Tk431Worst());
+  Bytes edges = Kpg16dFile();
   const int codes[] = {0x1A40, 0x1A41, 0x1A8F, 0x1A90, 0x1B7F, 0x1B80, 0x1BCF, 0x1BD0, 0x1AFF, 0x1B00};
   const int flags[] = {0x12, 0x02, 0x10, 0x13, 0xFF, 0x00, 0x16, 0x32, 0x12, 0x00};
   for (int k = 1; k <= 10; ++k) SetKpg16dEntry(edges, 0, k, codes[k - 1], flags[k - 1]);
@@ -42,10 +42,10 @@ void Kpg16dSeeds() {
 }
 
 void Kpg25dSeeds() {
-  using namespace orv::testing;
-  Seed("kpg25d", "typical-941", orv::bench::Kpg25dTypical(0x9A41));
-  Seed("kpg25d", "typical-940", orv::bench::Kpg25dTypical(0x82C0));
-  Bytes shared = Kpg25dFixture(800);
+  using namespace orv::testkit;
+  Seed("kpg25d", "typical-941", orv::testkit::Kpg25dTypical(0x9A41));
+  Seed("kpg25d", "typical-940", orv::testkit::Kpg25dTypical(0x82C0));
+  Bytes shared = Kpg25dFile(800, Varying(11, 5));
   SetKpg25dList(shared, 0, 0x6850, 2);
   SetKpg25dList(shared, 1, 0x6850, 3);  // the same records again
   SetKpg25dList(shared, 2, 0x6851, 2);  // one byte further on
@@ -53,26 +53,26 @@ void Kpg25dSeeds() {
   SetKpg25dRecord(shared, 635, 0x72E0, 0x04);
   SetKpg25dRecord(shared, 654, 0x82D0, 0xFF);
   Seed("kpg25d", "shared-lists", shared);
-  Bytes overflow = Kpg25dFixture(700);
+  Bytes overflow = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(overflow, 0, 0x6850, 1);
   SetKpg25dRecord(overflow, 616, 0x9B80, 0x00);
   SetKpg25dList(overflow, 1, 0xE5E9, 1);
   Seed("kpg25d", "overflow", overflow);
-  Bytes low = Kpg25dFixture(700);
+  Bytes low = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(low, 0, 0x65E0, 3);  // records from position -8
   Seed("kpg25d", "bad-record-number", low);
-  Bytes past = Kpg25dFixture(300);
+  Bytes past = Kpg25dFile(300, Varying(11, 5));
   SetKpg25dList(past, 3, 0x6900, 4);  // records past the end
   SetKpg25dRecord(past, 281, 0x9A41, 0x06);
   Seed("kpg25d", "records-past-the-end", past);
 }
 
 void Kpg5dSeeds() {
-  Seed("kpg5d", "typical-930", orv::bench::Kpg5dFile(false, false));
-  Seed("kpg5d", "full-grid-930hd", orv::bench::Kpg5dFile(true, true));
-  Bytes edges = orv::testing::Kpg5dFixture(500);
+  Seed("kpg5d", "typical-930", orv::testkit::Kpg5dGridFile(false, false));
+  Seed("kpg5d", "full-grid-930hd", orv::testkit::Kpg5dGridFile(true, true));
+  Bytes edges = orv::testkit::Kpg5dFile(500);
   const int codes[] = {0x7BE0, 0x7BE1, 0x7EAF, 0x7EB0, 0x81CF, 0x81D0, 0x7C20, 0x7F00};
-  for (int i = 0; i < 8; ++i) orv::testing::SetKpg5dCode(edges, 151 + 2 * (i % 4) + 64 * (i / 4), codes[i]);
+  for (int i = 0; i < 8; ++i) orv::testkit::SetKpg5dCode(edges, 151 + 2 * (i % 4) + 64 * (i / 4), codes[i]);
   Seed("kpg5d", "window-edges", edges);
   Seed("kpg5d", "short", Bytes(160, 0x7C));
 }
@@ -80,12 +80,12 @@ void Kpg5dSeeds() {
 void DatSeeds() {
   for (DatVariant v : {DatVariant::kKpg49d, DatVariant::kKpg35d}) {
     const std::string tag = v == DatVariant::kKpg49d ? "49" : "35";
-    Seed("dat", "typical-" + tag, orv::bench::DatTypical(v));
+    Seed("dat", "typical-" + tag, orv::testkit::DatTypical(v));
     DatFileBuilder big = DatFileBuilder(v);
     big.System(1, 0x0100, 2).Field(1, 0, FrequencyField::kRx, {0x50, 0x12, 0x55, 0x93});
     big.System(2, 0x7FF0, 1).Field(2, 0, FrequencyField::kRx, {0x25, 0x51, 0x35, 0x09});
     Seed("dat", "overflow-" + tag, big.Bytes());
-    Bytes cut = orv::bench::DatTypical(v);
+    Bytes cut = orv::testkit::DatTypical(v);
     cut.resize(cut.size() - 100);
     Seed("dat", "cut-off-" + tag, cut);
     DatFileBuilder over(v);  // a system's records over the pointer table

@@ -6,12 +6,12 @@
 
 #include <regex>
 
-#include "platform/test_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::TestDir;
+using testkit::ScratchDir;
 
 std::string WithoutLastLine(const std::string& text) {
   std::size_t end = text.rfind('\n', text.size() - 2);
@@ -19,21 +19,21 @@ std::string WithoutLastLine(const std::string& text) {
 }
 
 TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
-  TestDir dir;
-  TestDir::Write("radio.900", std::string(4096, 'x'));
-  TestDir::SetModified("radio.900", 2026, 12, 23, 7, 56);
-  TestDir::Write("Old.900", "12345");
-  TestDir::SetModified("Old.900", 1999, 1, 5, 13, 5);
-  TestDir::Write("b.900", "");
-  TestDir::SetModified("b.900", 2010, 6, 1, 0, 30);
-  TestDir::Write("A.900", "1");
-  TestDir::SetModified("A.900", 2010, 6, 1, 0, 30);
-  TestDir::Write("noon.900", std::string(1234567, 'n'));
-  TestDir::SetModified("noon.900", 2011, 2, 3, 12, 0);
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.900", std::string(4096, 'x'));
+  dir.SetModified("radio.900", 2026, 12, 23, 7, 56);
+  dir.WriteText("Old.900", "12345");
+  dir.SetModified("Old.900", 1999, 1, 5, 13, 5);
+  dir.WriteText("b.900", "");
+  dir.SetModified("b.900", 2010, 6, 1, 0, 30);
+  dir.WriteText("A.900", "1");
+  dir.SetModified("A.900", 2010, 6, 1, 0, 30);
+  dir.WriteText("noon.900", std::string(1234567, 'n'));
+  dir.SetModified("noon.900", 2011, 2, 3, 12, 0);
   // Not listed: a long extension, a long name, a blank, a hidden file, a
   // directory, another extension.
   for (const char* name : {"x.9000", "longname1.900", "a b.900", ".dot.900", "k.dat"}) {
-    TestDir::Write(name, "-");
+    dir.WriteText(name, "-");
   }
   mkdir("dir.900", 0755);
 
@@ -53,7 +53,7 @@ TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
 }
 
 TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   RunCommandLine("DIR *.dat /OD > orvtemp.fil");
   std::optional<std::string> listing = ReadTextFile("orvtemp.fil");
   ASSERT_TRUE(listing.has_value());
@@ -61,49 +61,49 @@ TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
 }
 
 TEST(DirCommand, ReplacesAnOldListingButNeverWritesThroughALink) {
-  TestDir dir;
-  TestDir::Write("r.910", "1");
-  TestDir::Write("ORVTEMP.FIL", "old listing\n");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("r.910", "1");
+  dir.WriteText("ORVTEMP.FIL", "old listing\n");
   RunCommandLine("dir *.910 /od > orvtemp.fil");
-  EXPECT_EQ(TestDir::Read("ORVTEMP.FIL").substr(0, 4), "R   ");
-  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
+  EXPECT_EQ(dir.ReadText("ORVTEMP.FIL").substr(0, 4), "R   ");
+  EXPECT_FALSE(dir.Exists("orvtemp.fil"));
 
   unlink("ORVTEMP.FIL");
-  TestDir::Write("precious", "keep");
+  dir.WriteText("precious", "keep");
   symlink("precious", "orvtemp.fil");
   RunCommandLine("dir *.910 /od > orvtemp.fil");
-  EXPECT_EQ(TestDir::Read("precious"), "keep");
+  EXPECT_EQ(dir.ReadText("precious"), "keep");
   mkfifo("fifo", 0644);
   RunCommandLine("dir *.910 /od > fifo");  // returns, writes nothing
 }
 
 TEST(EraseCommand, RemovesOneOrdinaryFileFoundIgnoringCase) {
-  TestDir dir;
-  TestDir::Write("orvtemp.fil", "x");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("orvtemp.fil", "x");
   RunCommandLine("erase ORVTEMP.FIL");
-  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
+  EXPECT_FALSE(dir.Exists("orvtemp.fil"));
 
-  TestDir::Write("target.dat", "t");
+  dir.WriteText("target.dat", "t");
   symlink("target.dat", "orvtemp.fil");
   RunCommandLine("erase orvtemp.fil");
-  EXPECT_FALSE(TestDir::Exists("orvtemp.fil"));
-  EXPECT_EQ(TestDir::Read("target.dat"), "t");
+  EXPECT_FALSE(dir.Exists("orvtemp.fil"));
+  EXPECT_EQ(dir.ReadText("target.dat"), "t");
 
   mkdir("keep.fil", 0755);
-  TestDir::Write(".hidden", "h");
-  TestDir::Write("a.900", "a");
+  dir.WriteText(".hidden", "h");
+  dir.WriteText("a.900", "a");
   for (const char* command : {"erase keep.fil", "erase .hidden", "erase *.900", "erase a.90?",
                               "erase"}) {
     RunCommandLine(command);
   }
-  EXPECT_TRUE(TestDir::Exists("keep.fil"));
-  EXPECT_TRUE(TestDir::Exists(".hidden"));
-  EXPECT_TRUE(TestDir::Exists("a.900"));
+  EXPECT_TRUE(dir.Exists("keep.fil"));
+  EXPECT_TRUE(dir.Exists(".hidden"));
+  EXPECT_TRUE(dir.Exists("a.900"));
 }
 
 TEST(CommandLine, AnythingElseDoesNothingAndNoShellRuns) {
-  TestDir dir;
-  TestDir::Write("a.900", "a");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("a.900", "a");
   for (const char* command :
        {"del a.900", "erase a.900 b.900", "erase a.900;touch made", "rm a.900", "touch made",
         "dir *.900 > made", "dir *.900 /od >> made", "dir *.900 /od > made extra",
@@ -111,17 +111,17 @@ TEST(CommandLine, AnythingElseDoesNothingAndNoShellRuns) {
         "sh -c 'touch made'", ""}) {
     RunCommandLine(command);
   }
-  EXPECT_TRUE(TestDir::Exists("a.900"));
+  EXPECT_TRUE(dir.Exists("a.900"));
   for (const char* name : {"made", "made2", "tee", "ma$(touch"}) {
-    EXPECT_FALSE(TestDir::Exists(name)) << name;
+    EXPECT_FALSE(dir.Exists(name)) << name;
   }
 }
 
 TEST(ReadTextFile, ReadsWholeRegularFilesOnly) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   std::string text = "line one\r\nline two";
   text += std::string(10000, 'z');
-  TestDir::Write("Listing.Fil", text);
+  dir.WriteText("Listing.Fil", text);
   EXPECT_EQ(ReadTextFile("LISTING.FIL"), text);
   mkdir("sub", 0755);
   EXPECT_EQ(ReadTextFile("sub"), std::nullopt);

@@ -12,22 +12,22 @@
 
 #include <functional>
 
-#include "platform/child_process_for_test.h"
-#include "platform/disk_file_for_test.h"
-#include "platform/test_dir.h"
+#include "testing/child_process.h"
+#include "testing/disk_file_open.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::ByteAt;
-using testing::OpenOrFail;
-using testing::PutByte;
-using testing::RunInChild;
-using testing::TestDir;
+using testkit::ByteAt;
+using testkit::OpenOrFail;
+using testkit::PutByte;
+using testkit::RunInChild;
+using testkit::ScratchDir;
 
 TEST(DiskFile, ReadsWhatTheFileHoldsNowAndWritesPastTheEndWithAZeroGap) {
-  TestDir dir;
-  TestDir::Write("radio.900", "ABCDE");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.900", "ABCDE");
   std::unique_ptr<DiskFile> file = OpenOrFail("RADIO.900");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ByteAt(*file, 0), 'A');
@@ -37,17 +37,17 @@ TEST(DiskFile, ReadsWhatTheFileHoldsNowAndWritesPastTheEndWithAZeroGap) {
   EXPECT_EQ(ByteAt(*file, 7), 0);
   EXPECT_EQ(file->Length().value, 10);
   // Another program's change is seen at once: nothing is kept from before.
-  TestDir::Write("radio.900", "abc");
+  dir.WriteText("radio.900", "abc");
   EXPECT_EQ(ByteAt(*file, 0), 'a');
   EXPECT_EQ(file->Length().value, 3);
   EXPECT_EQ(file->Close(), DiskError::kNone);
 }
 
 TEST(DiskFile, ReadsAndWritesFarIntoALargeFile) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   std::string bytes(70000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  TestDir::Write("big.dat", bytes);
+  dir.WriteText("big.dat", bytes);
   std::unique_ptr<DiskFile> file = OpenOrFail("big.dat");
   ASSERT_NE(file, nullptr);
   std::uint8_t block[8];
@@ -58,32 +58,32 @@ TEST(DiskFile, ReadsAndWritesFarIntoALargeFile) {
   const std::uint8_t two[2] = {1, 2};
   EXPECT_EQ(file->WriteAt(79999, two, 2).value, 2u);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  EXPECT_EQ(TestDir::Read("big.dat").size(), 80001u);
+  EXPECT_EQ(dir.ReadText("big.dat").size(), 80001u);
 }
 
 // A file named again after a deletion or a rename over it is not the one the
 // run holds open.
 TEST(DiskFile, NameCheckTellsWhenTheNameNoLongerDesignatesTheOpenFile) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   struct Case {
     std::string what;
     std::function<void()> act;
     DiskError expected;
   } cases[] = {
       {"left alone", [] {}, DiskError::kNone},
-      {"written to by another program", [] { TestDir::Write("radio.dat", "other"); }, DiskError::kNone},
+      {"written to by another program", [&] { dir.WriteText("radio.dat", "other"); }, DiskError::kNone},
       {"deleted", [] { unlink("radio.dat"); }, DiskError::kNameLost},
-      {"renamed over", [] {
-         TestDir::Write("new.dat", "N");
+      {"renamed over", [&] {
+         dir.WriteText("new.dat", "N");
          rename("new.dat", "radio.dat");
        }, DiskError::kNameLost},
-      {"renamed away and made anew", [] {
+      {"renamed away and made anew", [&] {
          rename("radio.dat", "kept.dat");
-         TestDir::Write("radio.dat", "N");
+         dir.WriteText("radio.dat", "N");
        }, DiskError::kNameLost},
   };
   for (const Case& c : cases) {
-    TestDir::Write("radio.dat", "ABC");
+    dir.WriteText("radio.dat", "ABC");
     std::unique_ptr<DiskFile> file = OpenOrFail("RADIO.DAT");
     ASSERT_NE(file, nullptr);
     c.act();
@@ -95,20 +95,20 @@ TEST(DiskFile, NameCheckTellsWhenTheNameNoLongerDesignatesTheOpenFile) {
 }
 
 TEST(DiskFile, MissingFileIsNotCreated) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   mkdir("Data", 0755);
   DiskFile::Opened opened = DiskFile::Open("DATA/NEW.DAT");
   EXPECT_EQ(opened.file, nullptr);
   EXPECT_EQ(opened.error, DiskError::kNotWritable);
-  EXPECT_FALSE(TestDir::Exists("Data/NEW.DAT"));
-  EXPECT_FALSE(TestDir::Exists("DATA/NEW.DAT"));
+  EXPECT_FALSE(dir.Exists("Data/NEW.DAT"));
+  EXPECT_FALSE(dir.Exists("DATA/NEW.DAT"));
 }
 
 TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   mkdir("folder.dat", 0755);
   mkfifo("pipe.dat", 0644);
-  TestDir::Write("plain.dat", "p");
+  dir.WriteText("plain.dat", "p");
   struct Case {
     std::string name;
     DiskError error;
@@ -124,14 +124,14 @@ TEST(DiskFile, RefusesNamesThatAreNoDataFile) {
     EXPECT_EQ(opened.file, nullptr) << c.name;
     EXPECT_EQ(opened.error, c.error) << c.name;
   }
-  EXPECT_FALSE(TestDir::Exists("*.900"));
-  EXPECT_FALSE(TestDir::Exists("RADIO?.900"));
+  EXPECT_FALSE(dir.Exists("*.900"));
+  EXPECT_FALSE(dir.Exists("RADIO?.900"));
 }
 
 TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
-  TestDir dir;
+  ScratchDir dir{ScratchDir::kEntered};
   chmod(dir.path().c_str(), 0755);
-  TestDir::Write("locked.900", "ABC");
+  dir.WriteText("locked.900", "ABC");
   chmod("locked.900", 0444);
   // Root may write any file: the check runs as an ordinary user.
   int result = RunInChild([] {
@@ -147,12 +147,12 @@ TEST(DiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
   }).code;
   if (result == 3) GTEST_SKIP() << "cannot become an ordinary user here";
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TestDir::Read("locked.900"), "ABC");
+  EXPECT_EQ(dir.ReadText("locked.900"), "ABC");
 }
 
 TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
-  TestDir dir;
-  TestDir::Write("held.910", "ABC");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("held.910", "ABC");
   int other = open("held.910", O_RDWR);  // another open file: another holder
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   std::unique_ptr<DiskFile> file = OpenOrFail("held.910");
@@ -162,7 +162,7 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
   EXPECT_EQ(PutByte(*file, 0, 'x'), DiskError::kLockedByOther);
   EXPECT_EQ(file->Close(), DiskError::kNone);
   close(other);
-  EXPECT_EQ(TestDir::Read("held.910"), "ABC");
+  EXPECT_EQ(dir.ReadText("held.910"), "ABC");
 
   // Once we hold it, another program cannot take it.
   std::unique_ptr<DiskFile> ours = OpenOrFail("held.910");
@@ -174,8 +174,8 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
 // Past the file-size limit: a reservation is refused before any byte is
 // written, and a write takes what fits below the limit and says how much.
 TEST(DiskFile, ReservingOrWritingPastTheFileSizeLimitIsMediumFull) {
-  TestDir dir;
-  TestDir::Write("radio.900", std::string(100, 'r'));
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.900", std::string(100, 'r'));
   int result = RunInChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit {1000, 1000};
@@ -195,15 +195,15 @@ TEST(DiskFile, ReservingOrWritingPastTheFileSizeLimitIsMediumFull) {
     return 0;
   }).code;
   EXPECT_EQ(result, 0);
-  const std::string after = TestDir::Read("radio.900");
+  const std::string after = dir.ReadText("radio.900");
   EXPECT_EQ(after.size(), 1000u);
   EXPECT_EQ(after.substr(995), "wwwww");
   EXPECT_EQ(after.substr(100, 10), std::string(10, '\0'));
 }
 
 TEST(DiskFile, TouchMarksTheFileModified) {
-  TestDir dir;
-  TestDir::Write("same.b80", "0123");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("same.b80", "0123");
   const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, "same.b80", old_times, 0), 0);
   std::unique_ptr<DiskFile> file = OpenOrFail("same.b80");
@@ -213,7 +213,7 @@ TEST(DiskFile, TouchMarksTheFileModified) {
   struct stat st;
   ASSERT_EQ(stat("same.b80", &st), 0);
   EXPECT_GT(st.st_mtime, 1000000000);
-  EXPECT_EQ(TestDir::Read("same.b80"), "0123");
+  EXPECT_EQ(dir.ReadText("same.b80"), "0123");
 }
 
 }  // namespace

@@ -4,17 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/test_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::TestDir;
+using testkit::ScratchDir;
 
 TEST(FileHead, ReadsTheFirstBytesAndTheWholeLengthAndLeavesTheFileAsItWas) {
-  TestDir dir;
-  TestDir::Write("radio.910", "0123456789");
-  TestDir::SetModified("radio.910", 2001, 2, 3, 4, 5);
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText("radio.910", "0123456789");
+  dir.SetModified("radio.910", 2001, 2, 3, 4, 5);
   struct stat before;
   ASSERT_EQ(stat("radio.910", &before), 0);
 
@@ -28,12 +28,12 @@ TEST(FileHead, ReadsTheFirstBytesAndTheWholeLengthAndLeavesTheFileAsItWas) {
   ASSERT_EQ(stat("radio.910", &after), 0);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(TestDir::Read("radio.910"), "0123456789");
+  EXPECT_EQ(dir.ReadText("radio.910"), "0123456789");
 }
 
 TEST(FileHead, RefusesWhatIsNoDataFileAndCreatesNothing) {
-  TestDir dir;
-  TestDir::Write(".hidden.900", "x");
+  ScratchDir dir{ScratchDir::kEntered};
+  dir.WriteText(".hidden.900", "x");
   ASSERT_EQ(mkdir("folder.900", 0755), 0);
   ASSERT_EQ(mkfifo("pipe.900", 0644), 0);
   const struct {
@@ -48,7 +48,7 @@ TEST(FileHead, RefusesWhatIsNoDataFileAndCreatesNothing) {
   for (const auto& c : cases) {
     EXPECT_EQ(ReadFileHead(c.name, 64).error, c.error) << c.name;
   }
-  EXPECT_FALSE(TestDir::Exists("missing.900"));
+  EXPECT_FALSE(dir.Exists("missing.900"));
 }
 
 }  // namespace

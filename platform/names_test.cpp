@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/test_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::TestDir;
+using testkit::ScratchDir;
 
 TEST(BadFileName, RefusesWhatDosRefuses) {
   struct Case {
@@ -81,18 +81,18 @@ TEST(Wildcards, MatchAsTheDosDirectorySearchDoes) {
 class NamesOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestDir::Write("radio.900", "r");
-    TestDir::Write("Twin.dat", "1");
-    TestDir::Write("TWIN.dat", "2");
+    dir_.WriteText("radio.900", "r");
+    dir_.WriteText("Twin.dat", "1");
+    dir_.WriteText("TWIN.dat", "2");
     mkdir("Sub", 0755);
-    TestDir::Write("Sub/inner.910", "i");
-    TestDir::Write(".hidden.810", "h");
+    dir_.WriteText("Sub/inner.910", "i");
+    dir_.WriteText(".hidden.810", "h");
     mkdir("folder.b80", 0755);
     symlink("radio.900", "link.f80");
     symlink("nowhere", "dangling.b90");
-    TestDir::Write("longername.f90", "l");
+    dir_.WriteText("longername.f90", "l");
   }
-  TestDir dir_;
+  ScratchDir dir_{ScratchDir::kEntered};
 };
 
 // A literal name must pick one entry (twin.dat picks neither spelling); a
@@ -122,13 +122,13 @@ TEST_F(NamesOnDisk, PresenceTestResolvesEachComponentIgnoringCase) {
 }
 
 TEST_F(NamesOnDisk, EmptyNameNeedsAnOrdinaryFile) {
-  TestDir empty;  // now the current directory
+  ScratchDir empty{ScratchDir::kEntered};  // now the current directory
   EXPECT_FALSE(OrdinaryFileExists(""));
   mkdir("sub", 0755);
-  TestDir::Write(".profile", "x");
+  empty.WriteText(".profile", "x");
   symlink("sub", "dirlink");
   EXPECT_FALSE(OrdinaryFileExists(""));
-  TestDir::Write("any name at all", "x");
+  empty.WriteText("any name at all", "x");
   EXPECT_TRUE(OrdinaryFileExists(""));
 }
 

@@ -5,15 +5,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/child_process_for_test.h"
+#include "testing/child_process.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::RunInChild;
+using testkit::RunInChild;
 
 TEST(StopSignals, AreHeldUntilTakenAndTerminationIsNotOverwritten) {
-  testing::ChildEnd end = RunInChild([] {
+  testkit::ChildEnd end = RunInChild([] {
     InstallStopSignals();
     if (TakeStopRequest() != StopRequest::kNone) return 2;
     raise(SIGINT);
@@ -36,7 +36,7 @@ TEST(StopSignals, AreHeldUntilTakenAndTerminationIsNotOverwritten) {
 TEST(StopSignals, InterruptAWaitingReadInsteadOfRestartingIt) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
-  testing::ChildEnd end = RunInChild(
+  testkit::ChildEnd end = RunInChild(
       [&] {
         InstallStopSignals();
         char byte;
@@ -53,7 +53,7 @@ TEST(StopSignals, InterruptAWaitingReadInsteadOfRestartingIt) {
 
 TEST(StopSignals, DieOfHeldSignalEndsTheProcessByThatSignal) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
-    testing::ChildEnd end = RunInChild([signal_number] {
+    testkit::ChildEnd end = RunInChild([signal_number] {
       InstallStopSignals();
       raise(signal_number);
       if (TakeStopRequest() != StopRequest::kTerminate) return 2;

@@ -12,15 +12,15 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_process_for_test.h"
 #include "platform/signals.h"
+#include "testing/child_process.h"
 
 namespace orv::platform {
 namespace {
 
-using testing::RunInChild;
-using testing::StartChild;
-using testing::WaitForChild;
+using testkit::RunInChild;
+using testkit::StartChild;
+using testkit::WaitForChild;
 
 std::string ReadAll(int fd) {
   std::string text;
@@ -63,7 +63,7 @@ std::string RepliesFor(const std::string& input) {
   std::string replies = ReadAll(out[0]);
   feeder.join();
   close(out[0]);
-  testing::ChildEnd end = WaitForChild(pid);
+  testkit::ChildEnd end = WaitForChild(pid);
   EXPECT_EQ(end.code, 0);
   return replies;
 }
@@ -108,10 +108,10 @@ TEST(StandardConsole, WritesEveryByteThroughAFullPipe) {
 
 // The child waits for a reply on a pipe that stays silent, and is poked with
 // the signal until it has ended.
-testing::ChildEnd SignalWhileWaitingForAReply(int signal_number) {
+testkit::ChildEnd SignalWhileWaitingForAReply(int signal_number) {
   int in[2];
   EXPECT_EQ(pipe(in), 0);
-  testing::ChildEnd end = RunInChild(
+  testkit::ChildEnd end = RunInChild(
       [&] {
         InstallStopSignals();
         dup2(in[0], 0);
@@ -126,16 +126,16 @@ testing::ChildEnd SignalWhileWaitingForAReply(int signal_number) {
 }
 
 TEST(StandardConsole, CtrlCWhileWaitingIsABreakAndTerminationEndsTheRun) {
-  testing::ChildEnd interrupted = SignalWhileWaitingForAReply(SIGINT);
+  testkit::ChildEnd interrupted = SignalWhileWaitingForAReply(SIGINT);
   EXPECT_TRUE(interrupted.exited);
   EXPECT_EQ(interrupted.code, 0);
-  testing::ChildEnd terminated = SignalWhileWaitingForAReply(SIGTERM);
+  testkit::ChildEnd terminated = SignalWhileWaitingForAReply(SIGTERM);
   EXPECT_FALSE(terminated.exited);
   EXPECT_EQ(terminated.signal, SIGTERM);
 }
 
 TEST(StandardConsole, StopHeldFromEarlierTakesEffectAtTheQuestion) {
-  testing::ChildEnd end = RunInChild([] {
+  testkit::ChildEnd end = RunInChild([] {
     InstallStopSignals();
     int in[2];
     if (pipe(in) != 0 || write(in[1], "typed\n", 6) != 6) return 3;
@@ -192,7 +192,7 @@ TEST(StandardConsole, KeyWaitOnATerminalDiscardsTypedAheadKeys) {
     while (poll(&p, 1, 1000) > 0 && read(master, echo, sizeof echo) > 0) {
     }
   });
-  testing::ChildEnd end = WaitForChild(pid);
+  testkit::ChildEnd end = WaitForChild(pid);
   drain.join();
   close(master);
   EXPECT_EQ(end.code, 0);

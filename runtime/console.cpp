@@ -2,9 +2,9 @@
 // questions and their "Redo from start", and the failure report.
 #include "runtime/console.h"
 
-#include <cstdio>
 #include <string>
 
+#include "platform/ascii.h"
 #include "runtime/console_reply.h"
 #include "runtime/number_text.h"
 
@@ -13,11 +13,6 @@ namespace {
 
 using platform::ConsoleIo;
 
-std::string Hex4(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
-  return buf;
-}
 
 }  // namespace
 
@@ -155,8 +150,8 @@ void Console::ReportFailure(const Failure& reported) {
   reporting_ = true;
   io_.Write("\n");
   column_ = 0;
-  Emit(failure.text + " in module ORVANTIK at address " + Hex4(failure.where.module) + ":" +
-       Hex4(failure.where.site));
+  Emit(failure.text + " in module ORVANTIK at address " + Hex(failure.where.module, 4) + ":" +
+       Hex(failure.where.site, 4));
   EndLine();
   HitAnyKey();
 }

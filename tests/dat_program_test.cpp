@@ -2,17 +2,17 @@
 // package, a file refused, and a system beyond the 16-bit layout.
 #include <gtest/gtest.h>
 
-#include "dat/dat_fixture.h"
 #include "dat/dat_layout.h"
-#include "tests/program_runner.h"
+#include "testing/dat_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
 using dat::FrequencyField;
-using dat::fixture::DatFileBuilder;
-using dat::fixture::FieldBytes;
+using testkit::DatFileBuilder;
+using testkit::FieldBytes;
 
 const std::string kModeQuestion = "To enter Tunedit mode enter E, For Normal batch Hit Enter.? ";
 const std::string kKpg49dHead =
@@ -143,4 +143,4 @@ TEST(DatProgram, SystemBeyondThe16BitLayoutEndsTheRunAfterEarlierSystems) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 const std::string kTk431Lines = "Processing data file for TK-431..\n";
@@ -104,4 +104,4 @@ TEST(DataFileProgram, MixedCaseNameIsConvertedInPlace) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

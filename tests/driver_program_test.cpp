@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 const std::string kNameQuestion = "Enter the full file name saved by the KW radio prg [name.ext]? ";
@@ -195,4 +195,4 @@ TEST(DriverProgram, HelpAndVersionTouchNothing) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

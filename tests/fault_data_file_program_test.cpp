@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -31,9 +31,9 @@ struct Kind {
 
 std::vector<Kind> Kinds() {
   return {
-      {"TK-930", "RADIO.B80", bench::Kpg5dFile(false, false), "", "Processing data file for TK-930..\n"},
-      {"TK-431", "RADIO.900", bench::Tk431Typical(), "", "Processing data file for TK-431..\n"},
-      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", ""},
+      {"TK-930", "RADIO.B80", testkit::Kpg5dGridFile(false, false), "", "Processing data file for TK-930..\n"},
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", "Processing data file for TK-431..\n"},
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", ""},
   };
 }
 
@@ -88,8 +88,8 @@ TEST(FaultDataFile, FileDeletedBeforeTheOpenIsAnAccessErrorAndNoFileIsMade) {
 }
 
 TEST(FaultDataFile, FileReplacedBeforeTheOpenIsTheOneConverted) {
-  const Bytes old_file = bench::Kpg5dFile(false, false);
-  Bytes new_file = bench::Kpg5dFile(false, true);
+  const Bytes old_file = testkit::Kpg5dGridFile(false, false);
+  Bytes new_file = testkit::Kpg5dGridFile(false, true);
   ScratchDir dir;
   dir.Write("RADIO.B80", old_file);
   dir.Write("NEW.B80", new_file);
@@ -110,7 +110,7 @@ TEST(FaultDataFile, NameTakenByADirectoryOrAPipeBeforeTheOpenIsRefused) {
   for (bool directory : {true, false}) {
     SCOPED_TRACE(directory ? "directory" : "named pipe");
     ScratchDir dir;
-    dir.Write("RADIO.B80", bench::Kpg5dFile(false, false));
+    dir.Write("RADIO.B80", testkit::Kpg5dGridFile(false, false));
     bool acted = false;
     auto run = RunTraced(dir, {"RADIO.B80"}, "",
                          ActAt(Moment::kAfterPresenceTest, "RADIO.B80", [&] {
@@ -139,20 +139,20 @@ TEST(FaultDataFile, RefusedFilesFailAtTheFirstWriteOfEveryConverter) {
     std::string before_failure;
     std::string failure;
   } cases[] = {
-      {"TK-930, its first slot written back as read", "RADIO.B80", testing::Kpg5dFixture(600), "", false,
+      {"TK-930, its first slot written back as read", "RADIO.B80", testkit::Kpg5dFile(600), "", false,
        "Processing data file for TK-930..\n", "Path/File access error"},
-      {"TK-930HD held by another program", "RADIO.F80", bench::Kpg5dFile(true, false), "", true,
+      {"TK-930HD held by another program", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "", true,
        "Processing data file for TK-930HD..\n", "Permission denied"},
-      {"KPG49D batch, read-only", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", false,
+      {"KPG49D batch, read-only", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", false,
        "Proccessing data file for TK-x81 built using KPG49D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
        "Path/File access error"},
-      {"KPG35D batch held by another program", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg35d),
+      {"KPG35D batch held by another program", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg35d),
        "\n", true,
        "Proccessing data file for TK-481 built using KPG35D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n",
        "Permission denied"},
-      {"TK-940, read-only", "RADIO.810", bench::Kpg25dTypical(0x8000), "", false,
+      {"TK-940, read-only", "RADIO.810", testkit::Kpg25dTypical(0x8000), "", false,
        "Processing data file for TK-940..\n", "Path/File access error"},
   };
   for (const Case& c : cases) {
@@ -190,11 +190,11 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
     std::function<fuzz::ModelOutcome(const Bytes&)> model;
     std::string heading;
   };
-  Bytes tk930 = bench::Kpg5dFile(false, true);
+  Bytes tk930 = testkit::Kpg5dGridFile(false, true);
   tk930.resize(300);  // ends in group 2; group 3 begins at 343
-  Bytes tk940 = testing::Kpg25dFixture(700);
-  testing::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
-  for (int k = 0; k < 2; ++k) testing::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
+  Bytes tk940 = testkit::Kpg25dFile(700, Varying(11, 5));
+  testkit::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
+  for (int k = 0; k < 2; ++k) testkit::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
   const Case cases[] = {
       {"TK-930", "RADIO.B80", tk930, 300, [](const Bytes& b) { return fuzz::ModelTk930(b, false); },
        "Processing data file for TK-930..\n"},
@@ -235,7 +235,7 @@ Bytes AfterEntries(const Bytes& input, const Bytes& converted, const std::vector
 // written again one by one, and the run stops at the one that could not be
 // written, every earlier one converted, none later.
 TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
-  const Bytes input = bench::Kpg25dWorst(bench::Tk941WindowCode);
+  const Bytes input = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
   const Bytes converted = fuzz::ModelTk941(input).bytes;
   const std::vector<Entry> entries = Kpg25dEntries(input);
   struct Case {
@@ -264,7 +264,7 @@ TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
 // under the batch's write, the entries go one by one, and the file is exactly
 // as long as the entries written make it.
 TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
-  Bytes input = Kpg25dFixture(700);
+  Bytes input = testkit::Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(input, 0, 0x6850, 6);  // records from 616; the last two reach past the end
   for (int k = 0; k < 5; ++k) SetKpg25dRecord(input, 616 + 19 * k, 0x7300 + k, 0x11);
   const Bytes converted = fuzz::ModelTk940(input).bytes;
@@ -315,11 +315,11 @@ TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
     std::string input;
     std::string before;
   } cases[] = {
-      {"TK-431", "RADIO.900", bench::Tk431Typical(), "", "Processing data file for TK-431..\n"},
-      {"KPG49D batch", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n",
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", "Processing data file for TK-431..\n"},
+      {"KPG49D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n",
        "Proccessing data file for TK-x81 built using KPG49D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n"},
-      {"KPG35D batch", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg35d), "\n",
+      {"KPG35D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg35d), "\n",
        "Proccessing data file for TK-481 built using KPG35D..\n"
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n"},
   };
@@ -347,7 +347,7 @@ TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
 // conversion does not touch keeps the new value, a file cut short stays short,
 // and a file deleted or renamed over is reported, with no completion line.
 TEST(FaultDataFile, ChangesMadeDuringTheModeQuestionAreSeen) {
-  const Bytes input = bench::DatTypical(DatVariant::kKpg49d);
+  const Bytes input = testkit::DatTypical(DatVariant::kKpg49d);
   const std::string question =
       "Proccessing data file for TK-x81 built using KPG49D..\n"
       "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n";
@@ -399,11 +399,13 @@ TEST(FaultDataFile, ChangesMadeDuringTheModeQuestionAreSeen) {
     const std::string after = AfterBanner(run->out);
     EXPECT_EQ(after.substr(0, question.size() + c.after_question.size()), question + c.after_question)
         << after;
-    if (c.exit_code != 0) EXPECT_EQ(after, question + c.after_question);
+    if (c.exit_code != 0) {
+      EXPECT_EQ(after, question + c.after_question);
+    }
     EXPECT_EQ(run->exit_code, c.exit_code);
     c.check(dir);
   }
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

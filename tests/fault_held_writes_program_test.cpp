@@ -5,14 +5,14 @@
 // end of each entry, so that a refused batch is written again entry by entry.
 #include <gtest/gtest.h>
 
-#include "bench/bench_files.h"
-#include "dat/dat_fixture.h"
+#include "testing/dat_file.h"
 #include "driver/driver.h"
 #include "fuzz/model_file.h"
 #include "runtime/memory_run.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -26,20 +26,20 @@ struct Kind {
 };
 
 Bytes TuneditFile() {
-  dat::fixture::DatFileBuilder b(DatVariant::kKpg49d);
+  DatFileBuilder b(DatVariant::kKpg49d);
   b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
   return b.Bytes();
 }
 
 std::vector<Kind> Kinds() {
   return {
-      {"TK-431", "RADIO.900", bench::Tk431Typical(), {}, "Process Complete"},
-      {"TK-941", "RADIO.910", bench::Kpg25dTypical(0x9A41), {}, "Process Complete"},
-      {"TK-940", "RADIO.810", bench::Kpg25dTypical(0x8000), {}, "Process Complete"},
-      {"TK-930", "RADIO.B80", bench::Kpg5dFile(false, false), {}, "Process Complete"},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, false), {}, "Process Complete"},
-      {"KPG49D batch", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), {""}, "Proccessing Complete"},
-      {"KPG35D batch", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg35d), {""}, "Proccessing Complete"},
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), {}, "Process Complete"},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), {}, "Process Complete"},
+      {"TK-940", "RADIO.810", testkit::Kpg25dTypical(0x8000), {}, "Process Complete"},
+      {"TK-930", "RADIO.B80", testkit::Kpg5dGridFile(false, false), {}, "Process Complete"},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), {}, "Process Complete"},
+      {"KPG49D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), {""}, "Proccessing Complete"},
+      {"KPG35D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg35d), {""}, "Proccessing Complete"},
       {"Tunedit", "RADIO.DAT", TuneditFile(), {"e", "3", "20", "R", "927.5", "q", "0"}, "Proccessing Complete"},
   };
 }
@@ -126,16 +126,16 @@ TEST(FaultHeldWrites, EveryConverterMarksEachEntrySoThatARefusedBatchGoesEntryBy
     std::function<fuzz::ModelOutcome(const Bytes&)> model;
     std::vector<Entry> entries;
   };
-  const Bytes k16 = bench::Tk431Worst();
-  const Bytes k41 = bench::Kpg25dWorst(bench::Tk941WindowCode);
-  const Bytes k40 = bench::Kpg25dWorst(bench::Tk940TwoStepCode);
-  const Bytes k49 = bench::DatTypical(DatVariant::kKpg49d);
-  const Bytes k35 = bench::DatTypical(DatVariant::kKpg35d);
+  const Bytes k16 = testkit::Tk431Worst();
+  const Bytes k41 = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
+  const Bytes k40 = testkit::Kpg25dWorst(testkit::Tk940TwoStepCode);
+  const Bytes k49 = testkit::DatTypical(DatVariant::kKpg49d);
+  const Bytes k35 = testkit::DatTypical(DatVariant::kKpg35d);
   const Batch batches[] = {
       {"TK-431", "RADIO.900", k16, {}, fuzz::ModelTk431, Kpg16dEntries(k16)},
       {"TK-941", "RADIO.910", k41, {}, fuzz::ModelTk941, Kpg25dEntries(k41)},
       {"TK-940", "RADIO.810", k40, {}, fuzz::ModelTk940, Kpg25dEntries(k40)},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, true), {},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, true), {},
        [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, Kpg5dEntries(true)},
       {"KPG49D", "RADIO.DAT", k49, {""}, fuzz::ModelDatBatch, DatEntries(k49, true)},
       {"KPG35D", "RADIO.DAT", k35, {""}, fuzz::ModelDatBatch, DatEntries(k35, false)},
@@ -159,4 +159,4 @@ TEST(FaultHeldWrites, EveryConverterMarksEachEntrySoThatARefusedBatchGoesEntryBy
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

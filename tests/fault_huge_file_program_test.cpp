@@ -9,11 +9,11 @@
 
 #include <chrono>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -49,10 +49,10 @@ std::optional<Measured> Measure(const ScratchDir& dir, const Kind& kind) {
 
 TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
   const Kind kinds[] = {
-      {"TK-431", "RADIO.900", bench::Tk431Typical(), "", fuzz::ModelTk431, 1},
-      {"TK-941", "RADIO.910", bench::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
-      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, false), "",
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", fuzz::ModelTk431, 1},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
        [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, 1},
   };
   for (const Kind& kind : kinds) {
@@ -93,4 +93,4 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -27,15 +27,15 @@ struct Batch {
 fuzz::ModelOutcome Tk930Hd(const Bytes& b) { return fuzz::ModelTk930(b, true); }
 
 std::vector<Batch> Batches() {
-  const Bytes k25 = bench::Kpg25dWorst(bench::Tk941WindowCode);
-  const Bytes k49 = bench::DatWorst(DatVariant::kKpg49d);
-  const Bytes k16 = bench::Tk431Worst();
+  const Bytes k25 = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
+  const Bytes k49 = testkit::DatWorst(DatVariant::kKpg49d);
+  const Bytes k16 = testkit::Tk431Worst();
   return {
       {"TK-941", "RADIO.910", k25, "", fuzz::ModelTk941, Kpg25dEntries(k25)},
       // Its code bytes lie on other systems' MHz bytes: the fields are told by those.
       {"KPG49D", "RADIO.DAT", k49, "\n", fuzz::ModelDatBatch, DatEntries(k49, true, false)},
       {"TK-431", "RADIO.900", k16, "", fuzz::ModelTk431, Kpg16dEntries(k16)},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, true), "", Tk930Hd, Kpg5dEntries(true)},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, true), "", Tk930Hd, Kpg5dEntries(true)},
   };
 }
 
@@ -112,4 +112,4 @@ TEST(FaultSignal, StopOnceTheFinalWriteHasBegunWaitsForTheCompletionLine) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -3,12 +3,12 @@
 // write for each changed range, however many entries change.
 #include <gtest/gtest.h>
 
-#include "bench/bench_files.h"
 #include "fuzz/model_file.h"
-#include "tests/fault_support.h"
-#include "tests/kpg25d_fixture.h"
+#include "testing/fault_support.h"
+#include "testing/workload_files.h"
+#include "testing/kpg25d_file.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
@@ -27,7 +27,7 @@ struct Case {
 
 // Two lists 20 KB apart: two ranges.
 Bytes Tk941FarApart() {
-  Bytes bytes = Kpg25dFixture(22000);
+  Bytes bytes = testkit::Kpg25dFile(22000, Varying(11, 5));
   SetKpg25dList(bytes, 0, 0x6850, 3);          // records from 616
   SetKpg25dList(bytes, 1, 616 + 26088 + 20000, 2);  // records from 20616
   for (int k = 0; k < 3; ++k) SetKpg25dRecord(bytes, 616 + 19 * k, 0x9A41 + k, 0x11);
@@ -37,15 +37,15 @@ Bytes Tk941FarApart() {
 
 std::vector<Case> Cases() {
   return {
-      {"TK-431", "RADIO.900", bench::Tk431Worst(), "", fuzz::ModelTk431, 1},
-      {"TK-941", "RADIO.910", bench::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
+      {"TK-431", "RADIO.900", testkit::Tk431Worst(), "", fuzz::ModelTk431, 1},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
       {"TK-941, two lists far apart", "RADIO.910", Tk941FarApart(), "", fuzz::ModelTk941, 1},
-      {"TK-940 largest layout", "RADIO.810", bench::Kpg25dWorst(bench::Tk940TwoStepCode), "",
+      {"TK-940 largest layout", "RADIO.810", testkit::Kpg25dWorst(testkit::Tk940TwoStepCode), "",
        fuzz::ModelTk940, 1},
-      {"KPG49D", "RADIO.DAT", bench::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
-      {"KPG35D largest layout", "RADIO.DAT", bench::DatWorst(DatVariant::kKpg35d), "\n",
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
+      {"KPG35D largest layout", "RADIO.DAT", testkit::DatWorst(DatVariant::kKpg35d), "\n",
        fuzz::ModelDatBatch, 2},
-      {"TK-930HD", "RADIO.F80", bench::Kpg5dFile(true, false), "",
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
        [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, 1},
   };
 }
@@ -93,9 +93,11 @@ TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCallForEachChangedRange) {
       EXPECT_EQ(calls.writes[i].offset, ranges[i].offset) << "range " << i;
       EXPECT_EQ(calls.writes[i].length, ranges[i].length) << "range " << i;
     }
-    if (c.what.find("far apart") != std::string::npos) EXPECT_EQ(ranges.size(), 2u);
+    if (c.what.find("far apart") != std::string::npos) {
+      EXPECT_EQ(ranges.size(), 2u);
+    }
   }
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -6,16 +6,16 @@
 
 #include <thread>
 
-#include "dat/dat_fixture.h"
-#include "tests/fault_support.h"
+#include "testing/dat_file.h"
+#include "testing/fault_support.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using namespace std::chrono_literals;
 using dat::DatVariant;
 using dat::FrequencyField;
-using dat::fixture::DatFileBuilder;
+using testkit::DatFileBuilder;
 
 // One reply for each question, in order: the mode, a system number that is
 // no number (asked again), the system, the group, R, an RX entry that is
@@ -35,20 +35,20 @@ DatFileBuilder RadioFile(DatVariant v, std::size_t replies_taken) {
   b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
   b.CodeByte(3, 1, FrequencyField::kRx, 0x33).CodeByte(3, 1, FrequencyField::kTx, 0x33);
   if (replies_taken >= kRxWrittenAfter) {
-    b.Field(3, 1, FrequencyField::kRx, k49 ? dat::fixture::FieldBytes{0x00, 0x00, 0x75, 0x92}
-                                           : dat::fixture::FieldBytes{0x00, 0x50, 0x27, 0x09});
+    b.Field(3, 1, FrequencyField::kRx, k49 ? testkit::FieldBytes{0x00, 0x00, 0x75, 0x92}
+                                           : testkit::FieldBytes{0x00, 0x50, 0x27, 0x09});
     if (k49) b.CodeByte(3, 1, FrequencyField::kRx, 0x32);
   } else {
-    b.Field(3, 1, FrequencyField::kRx, k49 ? dat::fixture::FieldBytes{0x50, 0x12, 0x55, 0x93}
-                                           : dat::fixture::FieldBytes{0x25, 0x51, 0x35, 0x09});
+    b.Field(3, 1, FrequencyField::kRx, k49 ? testkit::FieldBytes{0x50, 0x12, 0x55, 0x93}
+                                           : testkit::FieldBytes{0x25, 0x51, 0x35, 0x09});
   }
   if (replies_taken >= kTxWrittenAfter) {
-    b.Field(3, 1, FrequencyField::kTx, k49 ? dat::fixture::FieldBytes{0x50, 0x12, 0x50, 0x91}
-                                           : dat::fixture::FieldBytes{0x25, 0x01, 0x15, 0x09});
+    b.Field(3, 1, FrequencyField::kTx, k49 ? testkit::FieldBytes{0x50, 0x12, 0x50, 0x91}
+                                           : testkit::FieldBytes{0x25, 0x01, 0x15, 0x09});
     if (k49) b.CodeByte(3, 1, FrequencyField::kTx, 0x32);
   } else {
-    b.Field(3, 1, FrequencyField::kTx, k49 ? dat::fixture::FieldBytes{0x50, 0x12, 0x65, 0x89}
-                                           : dat::fixture::FieldBytes{0x25, 0x51, 0x96, 0x08});
+    b.Field(3, 1, FrequencyField::kTx, k49 ? testkit::FieldBytes{0x50, 0x12, 0x65, 0x89}
+                                           : testkit::FieldBytes{0x25, 0x51, 0x96, 0x08});
   }
   return b;
 }
@@ -136,4 +136,4 @@ TEST(FaultTunedit, CtrlCAtEveryQuestionOnATerminalBreaksOffAndKeepsTheEditsBefor
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,4 +82,4 @@ TEST(TerminalProgram, CtrlDAtAQuestionIsEndOfInput) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

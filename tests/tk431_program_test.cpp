@@ -2,10 +2,10 @@
 // place, every byte of the result and the whole screen compared.
 #include <gtest/gtest.h>
 
-#include "tests/kpg16d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/kpg16d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 const std::string kScreen = std::string(kClearNotTerminal) + BannerText() +
@@ -46,7 +46,7 @@ const EntryCase kEntries[] = {
 // Blocks 0 and 15 are in use; block 7 holds window codes behind a non-zero
 // lead byte; the other blocks are marked unused.
 void MakeFiles(Bytes& before, Bytes& after) {
-  before = Kpg16dFixture();
+  before = Kpg16dFile();
   for (int block = 1; block < 15; ++block) SetKpg16dLead(before, block, 0x80 + block);
   for (int entry = 1; entry <= 10; ++entry) SetKpg16dEntry(before, 7, entry, 0x1A41, 0x12);
   after = before;
@@ -74,4 +74,4 @@ TEST(Tk431Program, ConvertsEntriesInPlaceAndASecondRunChangesNothing) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

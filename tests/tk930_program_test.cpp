@@ -2,10 +2,10 @@
 // of each radio raised in place, a short file lengthened to the grid's end.
 #include <gtest/gtest.h>
 
-#include "tests/kpg5d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/kpg5d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 std::string Screen(const std::string& heading) {
@@ -27,7 +27,7 @@ const SlotCase kTk930Slots[] = {
 };
 
 TEST(Tk930Program, Tk930FileIsRaisedAndLengthenedTo478) {
-  Bytes before = Kpg5dFixture(300);
+  Bytes before = Kpg5dFile(300);
   for (const SlotCase& c : kTk930Slots) SetKpg5dCode(before, c.position, c.code);
   Bytes after = before;
   for (const SlotCase& c : kTk930Slots) SetKpg5dCode(after, c.position, c.new_code);
@@ -48,7 +48,7 @@ const SlotCase kTk930HdSlots[] = {
 
 // A 2400-byte TK-930HD file: only the grid moves; a second run changes nothing.
 TEST(Tk930Program, Tk930HdFileIsRaisedOnItsGridOnly) {
-  Bytes before = Kpg5dFixture(2400);
+  Bytes before = Kpg5dFile(2400);
   for (int group = 0; group < 10; ++group) {
     for (int slot = 0; slot < 10; ++slot) SetKpg5dCode(before, 561 + 192 * group + 2 * slot, 0);
   }
@@ -69,4 +69,4 @@ TEST(Tk930Program, Tk930HdFileIsRaisedOnItsGridOnly) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

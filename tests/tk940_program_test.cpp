@@ -3,10 +3,10 @@
 // second run does.
 #include <gtest/gtest.h>
 
-#include "tests/kpg25d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/kpg25d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 const std::string kScreen = std::string(kClearNotTerminal) + BannerText() +
@@ -15,7 +15,7 @@ const std::string kScreen = std::string(kClearNotTerminal) + BannerText() +
 // List 0 (pointer 0x6850) starts at 616; list 2 (0x689C) at 692 and its
 // second record, at 711, lies past the end of the 700-byte file.
 Bytes Before() {
-  Bytes bytes = Kpg25dFixture(700);
+  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(bytes, 0, 0x6850, 4);
   SetKpg25dList(bytes, 2, 0x689C, 2);
   SetKpg25dRecord(bytes, 616, 0x8020, 0x99);  // +4080 with a carry
@@ -58,4 +58,4 @@ TEST(Tk940Program, SecondRunRaisesOnlyTheLowestCodesAgain) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

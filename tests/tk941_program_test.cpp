@@ -2,10 +2,10 @@
 // place, and a list pointer that overflows the list-start arithmetic.
 #include <gtest/gtest.h>
 
-#include "tests/kpg25d_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/kpg25d_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 const std::string kHeading =
@@ -30,7 +30,7 @@ const RecordCase kRecords[] = {
 };
 
 void MakeFiles(Bytes& before, Bytes& after) {
-  before = Kpg25dFixture(900);
+  before = Kpg25dFile(900, Varying(11, 5));
   SetKpg25dList(before, 0, 0x6850, 3);
   SetKpg25dList(before, 5, 0x6900, 2);
   SetKpg25dList(before, 9, 0x6A00, 0);
@@ -61,7 +61,7 @@ TEST(Tk941Program, ConvertsListsInPlaceAndASecondRunChangesNothing) {
 // Pointer 0xE5E9 is the first whose list start no longer fits 16 bits: the
 // run ends with the report, and list 0, converted before, stays converted.
 TEST(Tk941Program, OverflowingListPointerEndsTheRunWithTheReport) {
-  Bytes before = Kpg25dFixture(700);
+  Bytes before = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(before, 0, 0x6850, 1);
   SetKpg25dRecord(before, 616, 0x9A41, 0x00);
   SetKpg25dList(before, 1, 0xE5E9, 1);
@@ -81,7 +81,7 @@ TEST(Tk941Program, OverflowingListPointerEndsTheRunWithTheReport) {
 }
 
 TEST(Tk941Program, PointerBelowTheFileIsABadRecordNumber) {
-  Bytes before = Kpg25dFixture(700);
+  Bytes before = Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(before, 0, 0x65E8, 1);  // list start 0
   ScratchDir dir;
   dir.Write("RADIO.910", before);
@@ -94,4 +94,4 @@ TEST(Tk941Program, PointerBelowTheFileIsABadRecordNumber) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "dat/dat_fixture.h"
-#include "tests/program_runner.h"
+#include "testing/dat_file.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
 using dat::FrequencyField;
-using dat::fixture::DatFileBuilder;
+using testkit::DatFileBuilder;
 
 const std::string kTitle49 = "          ORVANTIK-Tunedit (TK-x81) KPG49D data file. \n";
 const std::string kTitle35 = "          ORVANTIK-Tunedit (TK-481) KPG35D data file. \n";
@@ -27,10 +27,10 @@ DatFileBuilder RadioFile(DatVariant v) {
   const bool k49 = v == DatVariant::kKpg49d;
   DatFileBuilder b(v);
   b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
-  b.Field(3, 1, FrequencyField::kRx, k49 ? dat::fixture::FieldBytes{0x50, 0x12, 0x55, 0x93}
-                                         : dat::fixture::FieldBytes{0x25, 0x51, 0x35, 0x09});
-  b.Field(3, 1, FrequencyField::kTx, k49 ? dat::fixture::FieldBytes{0x50, 0x12, 0x65, 0x89}
-                                         : dat::fixture::FieldBytes{0x25, 0x51, 0x96, 0x08});
+  b.Field(3, 1, FrequencyField::kRx, k49 ? testkit::FieldBytes{0x50, 0x12, 0x55, 0x93}
+                                         : testkit::FieldBytes{0x25, 0x51, 0x35, 0x09});
+  b.Field(3, 1, FrequencyField::kTx, k49 ? testkit::FieldBytes{0x50, 0x12, 0x65, 0x89}
+                                         : testkit::FieldBytes{0x25, 0x51, 0x96, 0x08});
   b.CodeByte(3, 1, FrequencyField::kRx, 0x33).CodeByte(3, 1, FrequencyField::kTx, 0x33);
   return b;
 }
@@ -180,4 +180,4 @@ TEST(TuneditProgram, EditOnARealTerminal) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/program_runner.h"
-#include "view/csv_test_reader.h"
-#include "view/view_test_files.h"
+#include "testing/csv_reader.h"
+#include "testing/program_runner.h"
+#include "testing/view_files.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
-using view::testing_csv::CsvRow;
-using view::testing_csv::CsvTable;
-using view::testing_csv::CsvTables;
-using view::testing_files::ModelFile;
+using testkit::CsvRow;
+using testkit::CsvTable;
+using testkit::CsvTables;
+using testkit::ModelFile;
 
 ProgramRun RunView(const ScratchDir& dir, const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
@@ -60,7 +60,7 @@ const std::map<std::string, std::pair<std::string, std::string>> kFirstEntryMhz 
 };
 
 TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouched) {
-  for (const ModelFile& file : view::testing_files::EveryModelFile()) {
+  for (const ModelFile& file : testkit::EveryModelFile()) {
     SCOPED_TRACE(file.name);
     ScratchDir dir;
     dir.Write(file.name, file.bytes);
@@ -121,7 +121,7 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
 
 TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
   ScratchDir dir;
-  dir.Write("RADIO.910", view::testing_files::Tk941File());
+  dir.Write("RADIO.910", testkit::Tk941File());
   const ProgramRun preview = RunView(dir, {"--preview", "RADIO.910"});
   EXPECT_EQ(preview.exit_code, 0);
   EXPECT_EQ(preview.out,
@@ -136,7 +136,7 @@ TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
             "moves into band: 2, moves outside band: 0, stays in band: 0, stays outside band: 1 (3 entries).\n"
             "orvantik would end with: Process Complete\n");
 
-  dir.Write("BACKUP.910", view::testing_files::Tk941File());
+  dir.Write("BACKUP.910", testkit::Tk941File());
   ASSERT_EQ(RunProgram(dir, {"RADIO.910"}).exit_code, 0);
   const ProgramRun diff = RunView(dir, {"--diff", "BACKUP.910", "RADIO.910"});
   EXPECT_EQ(diff.exit_code, 0);
@@ -155,7 +155,7 @@ TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
 TEST(ViewProgram, ReadOnlyFileIsPreviewedWithoutWriteAccess) {
   ScratchDir dir;
   OpenDirToAll(dir);
-  dir.Write("radio.dat", view::testing_files::Kpg49dFile());
+  dir.Write("radio.dat", testkit::Kpg49dFile());
   ASSERT_EQ(chmod(dir.PathOf("radio.dat").c_str(), 0444), 0);
   const Stamp untouched = StampOf(dir, "radio.dat");
   RunOptions options;
@@ -195,4 +195,4 @@ TEST(ViewProgram, ErrorsAndExitCodes) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::testkit

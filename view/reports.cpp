@@ -1,9 +1,9 @@
 #include "view/reports.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
+#include "platform/ascii.h"
 #include "view/comparison.h"
 #include "view/conversion_copy.h"
 #include "view/survey.h"
@@ -22,17 +22,11 @@ std::string Headline(const ViewModel& model, const FileFacts& file) {
          std::to_string(file.size) + " bytes.";
 }
 
-std::string Hex2(int value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
-
 std::string HexBytes(const std::vector<int>& bytes, std::size_t at_most) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size() && i < at_most; ++i) {
     if (i > 0) text += ' ';
-    text += Hex2(bytes[i]);
+    text += Hex(static_cast<unsigned>(bytes[i]), 2);
   }
   if (bytes.size() > at_most) text += " ...";
   return text;

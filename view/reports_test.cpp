@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/csv_reader.h"
+#include "testing/view_files.h"
 #include "view/conversion_copy.h"
-#include "view/csv_test_reader.h"
-#include "view/view_test_files.h"
 
 namespace orv::view {
 namespace {
 
-using testing_csv::CsvRow;
-using testing_csv::CsvTable;
-using testing_csv::CsvTables;
+using testkit::CsvRow;
+using testkit::CsvTable;
+using testkit::CsvTables;
 
 FileFacts Facts(const std::string& name, const Bytes& bytes) {
   return {name, bytes, static_cast<std::int64_t>(bytes.size())};
@@ -54,7 +54,7 @@ void ExpectRows(const CsvTable& table, const std::vector<Expected>& expected, co
 }
 
 TEST(Preview, EveryStatusOfAnEntry) {
-  const std::vector<CsvTable> tk940 = Preview("RADIO.810", testing_files::Tk940File());
+  const std::vector<CsvTable> tk940 = Preview("RADIO.810", testkit::Tk940File());
   ExpectRows(tk940[0],
              {{"list 3 record 0", "851.0000", "902.0000", "moves into band"},
               {"list 3 record 1", "870.1875", "928.1875", "moves outside band"},
@@ -64,7 +64,7 @@ TEST(Preview, EveryStatusOfAnEntry) {
              "TK-940");
   EXPECT_EQ(Notes(tk940[0]), std::vector<std::string>{"orvantik would end with: Process Complete"});
 
-  const std::vector<CsvTable> kpg49d = Preview("RADIO.DAT", testing_files::Kpg49dFile());
+  const std::vector<CsvTable> kpg49d = Preview("RADIO.DAT", testkit::Kpg49dFile());
   ExpectRows(kpg49d[0],
              {{"system 1 record 0 group 11 RX", "935.5125", "927.5125", "moves into band"},
               {"system 1 record 0 group 11 TX", "896.5125", "902.5125", "moves into band"},
@@ -81,8 +81,8 @@ TEST(Preview, EveryStatusOfAnEntry) {
 }
 
 TEST(Preview, AFailingConversionShowsWhatItConvertsFirstAndWhereItStops) {
-  Bytes bytes = testing_files::Tk941File();
-  testing_files::SetList(bytes, 5, 0xE5E9, 1);
+  Bytes bytes = testkit::Tk941File();
+  testkit::SetKpg25dList(bytes, 5, 0xE5E9, 1);
   const std::vector<CsvTable> tables = Preview("RADIO.910", bytes);
   ExpectRows(tables[0],
              {{"list 0 record 0", "935.0125", "902.0125", "moves into band"},
@@ -99,7 +99,7 @@ TEST(Preview, AFailingConversionShowsWhatItConvertsFirstAndWhereItStops) {
 }
 
 TEST(Preview, RefusedDatFileAndLengthenedGrid) {
-  Bytes cut = testing_files::Kpg49dFile();
+  Bytes cut = testkit::Kpg49dFile();
   cut.resize(cut.size() - 30);
   const std::vector<CsvTable> refused = Preview("RADIO.DAT", cut);
   for (const CsvRow& row : refused[0]) {
@@ -111,7 +111,7 @@ TEST(Preview, RefusedDatFileAndLengthenedGrid) {
             "orvantik would end with: File not supported... (The batch would leave this file as it "
             "is: a system reaches past the end of the file.)");
 
-  const std::vector<CsvTable> grown = Preview("RADIO.F80", testing_files::Tk930HdFile());
+  const std::vector<CsvTable> grown = Preview("RADIO.F80", testkit::Tk930HdFile());
   EXPECT_EQ(Notes(grown[0]).back(), "The conversion would lengthen the file from 566 to 2308 bytes.");
   EXPECT_EQ(grown[0][0].at("MHz after"), "919.0000");
   EXPECT_EQ(grown[0][3].at("Note"), "past the end of the file");
@@ -119,7 +119,7 @@ TEST(Preview, RefusedDatFileAndLengthenedGrid) {
 }
 
 TEST(Diff, EntriesThatDifferBytesOutsideThemAndTheLength) {
-  const Bytes before = testing_files::Tk941File();
+  const Bytes before = testkit::Tk941File();
   const ViewModel model = ModelOf("OLD.910", before);
   Bytes after = ConvertCopy(model, "NEW.910", before).after;
   after[199] ^= 0x01;                   // a byte no conversion touches

@@ -4,15 +4,15 @@
 
 #include <set>
 
-#include "convert900/converter_test_run.h"
 #include "driver/driver.h"
-#include "view/view_test_files.h"
+#include "testing/converter_run.h"
+#include "testing/view_files.h"
 
 namespace orv::view {
 namespace {
 
-using testing_files::EveryModelFile;
-using testing_files::ModelFile;
+using testkit::EveryModelFile;
+using testkit::ModelFile;
 
 ViewModel ModelOf(const ModelFile& file) {
   Recognition recognition = RecogniseModel(file.name, file.bytes);
@@ -22,9 +22,9 @@ ViewModel ModelOf(const ModelFile& file) {
 
 // The converter's own run, every position it reads and writes recorded (the
 // DAT mode question answered with Enter, the batch).
-testing_support::ConverterRun RecordConversion(const ViewModel& model, Bytes bytes) {
+testkit::ConverterRun RecordConversion(const ViewModel& model, Bytes bytes) {
   MemoryFile file{std::move(bytes)};
-  return testing_support::RunConverter(
+  return testkit::RunConverter(
       file, [&](orv::Run& run, const std::string& name) {
         RunModelRoutine(run, model.model->code, name);
       },
@@ -44,7 +44,7 @@ TEST(Survey, ListsTheEntriesTheConverterVisitsInItsOrder) {
       for (std::int64_t p : AllPositions(entry.bytes)) entry_positions.insert(p);
       for (std::int64_t p : ReadOrder(entry.bytes)) listed.push_back(p);
     }
-    const testing_support::ConverterRun run = RecordConversion(model, file.bytes);
+    const testkit::ConverterRun run = RecordConversion(model, file.bytes);
     EXPECT_FALSE(run.failure) << file.name;
     std::vector<std::int64_t> read_of_entries;
     for (std::int64_t p : run.reads) {
@@ -70,7 +70,7 @@ std::vector<std::string> AreaLines(const Survey& survey) {
 
 TEST(Survey, ShowsAbsentAndSkippedAreas) {
   const ViewModel tk941 = ModelOf({"R.910", {}});
-  const Survey lists = SurveyFile(tk941, testing_files::Tk941File(), 760);
+  const Survey lists = SurveyFile(tk941, testkit::Tk941File(), 760);
   const std::vector<std::string> areas = AreaLines(lists);
   ASSERT_EQ(areas.size(), 32u);
   EXPECT_EQ(areas[0], "list 0: pointer 6850, length 3, from position 616");
@@ -78,11 +78,11 @@ TEST(Survey, ShowsAbsentAndSkippedAreas) {
   EXPECT_EQ(areas[2], "list 2: pointer 6900, length 0, from position 792");
   EXPECT_EQ(areas[31], "list 31: absent (pointer bytes FF FF)");
 
-  const Survey blocks = SurveyFile(ModelOf({"R.900", {}}), testing_files::Tk431File(), 4096);
+  const Survey blocks = SurveyFile(ModelOf({"R.900", {}}), testkit::Tk431File(), 4096);
   EXPECT_EQ(AreaLines(blocks).front(), "block 1: skipped (lead byte 05)");
   EXPECT_EQ(blocks.Entries().size(), 10u);
 
-  const Bytes dat = testing_files::Kpg49dFile();
+  const Bytes dat = testkit::Kpg49dFile();
   const Survey systems = SurveyFile(ModelOf({"R.DAT", dat}), dat, static_cast<std::int64_t>(dat.size()));
   const std::vector<std::string> system_lines = AreaLines(systems);
   EXPECT_EQ(system_lines[0], "system 1: pointer 0100, group count 2, conventional (type FF)");
@@ -98,9 +98,9 @@ TEST(Survey, ShowsAbsentAndSkippedAreas) {
 // The survey ends where the converter's run ends with a failure report.
 TEST(Survey, StopsWhereTheConversionStops) {
   const ViewModel tk941 = ModelOf({"R.910", {}});
-  Bytes overflow = testing_files::Tk941File();
-  testing_files::SetList(overflow, 5, 0xE5E9, 1);
-  testing_files::SetList(overflow, 6, 0x6850, 1);
+  Bytes overflow = testkit::Tk941File();
+  testkit::SetKpg25dList(overflow, 5, 0xE5E9, 1);
+  testkit::SetKpg25dList(overflow, 6, 0x6850, 1);
   const Survey stopped = SurveyFile(tk941, overflow, 760);
   ASSERT_TRUE(stopped.stop);
   EXPECT_EQ(stopped.stop->where, "list 5 (pointer E5E9)");
@@ -108,15 +108,15 @@ TEST(Survey, StopsWhereTheConversionStops) {
   EXPECT_EQ(stopped.Entries().size(), 3u);  // list 6 is never reached
   EXPECT_EQ(RecordConversion(tk941, overflow).failure->text, "Overflow");
 
-  Bytes before_file = testing_files::Kpg25dFile(300);
-  testing_files::SetList(before_file, 0, 0x65E8, 2);  // record 0 at position 0
+  Bytes before_file = testkit::Kpg25dFile(300);
+  testkit::SetKpg25dList(before_file, 0, 0x65E8, 2);  // record 0 at position 0
   const Survey bad = SurveyFile(tk941, before_file, 300);
   ASSERT_TRUE(bad.stop);
   EXPECT_EQ(bad.stop->where, "list 0 record 0 (position 0)");
   EXPECT_EQ(bad.stop->failure, "Bad record number");
   EXPECT_TRUE(bad.Entries().empty());
 
-  dat::fixture::DatFileBuilder big(dat::DatVariant::kKpg35d);
+  testkit::DatFileBuilder big(dat::DatVariant::kKpg35d);
   big.System(1, 0x0100, 1).System(2, 0x7FAB, 1);  // beyond what the KPG35D batch can place
   const Survey dat_stop = SurveyFile(ModelOf({"R.DAT", big.Bytes()}), big.Bytes(),
                                      static_cast<std::int64_t>(big.Bytes().size()));
@@ -126,11 +126,11 @@ TEST(Survey, StopsWhereTheConversionStops) {
 }
 
 TEST(Survey, TellsWhenTheDatBatchWouldRefuseTheFile) {
-  Bytes cut = testing_files::Kpg49dFile();
+  Bytes cut = testkit::Kpg49dFile();
   cut.resize(cut.size() - 30);
   const ViewModel model = ModelOf({"R.DAT", cut});
   EXPECT_TRUE(SurveyFile(model, cut, static_cast<std::int64_t>(cut.size())).refusal);
-  const Bytes whole = testing_files::Kpg49dFile();
+  const Bytes whole = testkit::Kpg49dFile();
   EXPECT_FALSE(SurveyFile(model, whole, static_cast<std::int64_t>(whole.size())).refusal);
 }
 

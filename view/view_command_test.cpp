@@ -4,13 +4,13 @@
 
 #include <map>
 
+#include "testing/view_files.h"
 #include "view/reports.h"
-#include "view/view_test_files.h"
 
 namespace orv::view {
 namespace {
 
-using testing_files::Bytes;
+using testkit::Bytes;
 
 platform::FileHead Head(const Bytes& bytes) {
   platform::FileHead head;
@@ -31,16 +31,16 @@ std::map<std::string, std::int64_t> g_asked;
 
 CommandResult RunOnFakeFiles(const std::vector<std::string>& args) {
   g_asked.clear();
-  Bytes odd_dat = testing_files::Kpg49dFile();
+  Bytes odd_dat = testkit::Kpg49dFile();
   odd_dat[3] = '5';
   odd_dat[4] = '3';
   const std::map<std::string, platform::FileHead> files = {
-      {"A.910", Head(testing_files::Tk941File())},
-      {"B.910", Head(testing_files::Tk941File())},
-      {"C.900", Head(testing_files::Tk431File())},
-      {"-odd.900", Head(testing_files::Tk431File())},
-      {"X81.DAT", Head(testing_files::Kpg49dFile())},
-      {"T481.DAT", Head(testing_files::Kpg35dFile())},
+      {"A.910", Head(testkit::Tk941File())},
+      {"B.910", Head(testkit::Tk941File())},
+      {"C.900", Head(testkit::Tk431File())},
+      {"-odd.900", Head(testkit::Tk431File())},
+      {"X81.DAT", Head(testkit::Kpg49dFile())},
+      {"T481.DAT", Head(testkit::Kpg35dFile())},
       {"ODD.DAT", Head(odd_dat)},
       {"OLD.B90", Head(Bytes(100))},
       {"NOTES.TXT", Head(Bytes(100))},

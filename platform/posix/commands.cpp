@@ -11,19 +11,12 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
 
 namespace orv::platform {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -62,7 +55,7 @@ struct ListedFile {
 // One file line as the DOS "dir" shows it: name and extension in their
 // columns, the size, the date and the time, no digit groups.
 std::string FileLine(const ListedFile& file) {
-  std::string upper = Upper(file.name);
+  std::string upper = UpperCased(file.name);
   std::size_t point = upper.find('.');
   std::string base = upper.substr(0, point);
   std::string extension = point == std::string::npos ? "" : upper.substr(point + 1);
@@ -89,7 +82,7 @@ std::string Listing(std::string_view pattern) {
   std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
     if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec < b.modified.tv_sec;
     if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec < b.modified.tv_nsec;
-    std::string upper_a = Upper(a.name), upper_b = Upper(b.name);
+    std::string upper_a = UpperCased(a.name), upper_b = UpperCased(b.name);
     if (upper_a != upper_b) return upper_a < upper_b;
     return a.name < b.name;
   });
@@ -129,9 +122,9 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
 
 void RunCommandLine(std::string_view command_line) {
   std::vector<std::string_view> words = Words(command_line);
-  if (words.size() == 2 && Upper(words[0]) == "ERASE") {
+  if (words.size() == 2 && UpperCased(words[0]) == "ERASE") {
     Erase(words[1]);
-  } else if (words.size() == 5 && Upper(words[0]) == "DIR" && Upper(words[2]) == "/OD" &&
+  } else if (words.size() == 5 && UpperCased(words[0]) == "DIR" && UpperCased(words[2]) == "/OD" &&
              words[3] == ">") {
     ListInto(words[1], words[4]);
   }

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/name_paths.h"
 
 namespace orv::platform {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

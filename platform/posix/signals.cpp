@@ -1,5 +1,5 @@
 #include "platform/signals.h"
-#include "platform/stop_signal_set.h"
+#include "platform/posix/stop_signal_set.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -20,15 +20,6 @@ extern "C" void HoldStopSignal(int signal_number) {
 }
 
 }  // namespace
-
-sigset_t StopSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
 
 void InstallStopSignals() {
   struct sigaction action {};

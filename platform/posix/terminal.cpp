@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/signals.h"
-#include "platform/stop_signal_set.h"
+#include "platform/posix/stop_signal_set.h"
 
 namespace orv::platform {
 namespace {

@@ -12,32 +12,10 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::testing {
+#include "testing/bytes.h"
+#include "testing/scratch_dir.h"
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh temporary directory, removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string PathOf(std::string_view name) const;
-  void Write(std::string_view name, const Bytes& bytes) const;
-  void WriteText(std::string_view name, std::string_view text) const;
-  Bytes Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-  // Sets the modification time, in seconds since 1970.
-  void SetModified(std::string_view name, std::int64_t seconds) const;
-  // The names in the directory, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
+namespace orv::testkit {
 
 struct RunOptions {
   // Standard input: this text through a pipe; nullopt closes it (reads see end of input).
@@ -98,4 +76,4 @@ std::string BannerText();
 // Clears the screen the way the program does when its output is not a terminal.
 inline constexpr std::string_view kClearNotTerminal = "\f";
 
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -10,14 +10,14 @@
 #include "dat/dat_routine.h"
 #include "runtime/memory_run.h"
 
-namespace orv::dat::fixture {
+namespace orv::testkit {
 
 using DatRun = MemoryRunResult;
 
 // One run as the driver makes it: the change count starts at 0.
 inline DatRun RunDat(std::vector<std::uint8_t> bytes, std::vector<std::string> replies) {
   return RunOnMemory(MemoryFile{std::move(bytes)}, std::move(replies),
-                     [](Run& run) { DatRoutine(run, "RADIO.DAT"); });
+                     [](Run& run) { dat::DatRoutine(run, "RADIO.DAT"); });
 }
 
-}  // namespace orv::dat::fixture
+}  // namespace orv::testkit

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 
 // One stop: the entry of a system call (its arguments), or its return (its result).
 struct TraceStep {
@@ -52,4 +52,4 @@ std::string TracedString(pid_t pid, std::uint64_t address);
 // A byte buffer of the stopped program.
 std::string TracedBytes(pid_t pid, std::uint64_t address, std::size_t length);
 
-}  // namespace orv::testing
+}  // namespace orv::testkit

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault_tracer.h"
-#include "tests/program_runner.h"
+#include "testing/fault_tracer.h"
+#include "testing/program_runner.h"
 
-namespace orv::testing {
+namespace orv::testkit {
 
 inline std::string FailureReport(const std::string& text, const std::string& address) {
   return "\n" + text + " in module ORVANTIK at address " + address +
@@ -196,4 +196,4 @@ inline int ConvertedEntries(const Bytes& input, const Bytes& result, const Bytes
   return count;
 }
 
-}  // namespace orv::testing
+}  // namespace orv::testkit

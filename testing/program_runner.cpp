@@ -1,4 +1,4 @@
-#include "tests/program_runner.h"
+#include "testing/program_runner.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -39,58 +39,6 @@ std::vector<char*> Argv(const std::string& binary, const std::vector<std::string
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvantik-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-void ScratchDir::Write(std::string_view name, const Bytes& bytes) const {
-  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write fixture " + std::string(name));
-}
-
-void ScratchDir::WriteText(std::string_view name, std::string_view text) const {
-  Write(name, Bytes(text.begin(), text.end()));
-}
-
-Bytes ScratchDir::Read(std::string_view name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool ScratchDir::Exists(std::string_view name) const {
-  struct stat st;
-  return lstat(PathOf(name).c_str(), &st) == 0;
-}
-
-void ScratchDir::SetModified(std::string_view name, std::int64_t seconds) const {
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = 0;
-  times[1] = times[0];
-  if (utimensat(AT_FDCWD, PathOf(name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-    throw std::runtime_error("utimensat failed");
-  }
-}
-
-std::vector<std::string> ScratchDir::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 
@@ -278,4 +226,4 @@ std::string BannerText() {
          "\n";
 }
 
-}  // namespace orv::testing
+}  // namespace orv::testkit

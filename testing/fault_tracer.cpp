@@ -1,4 +1,4 @@
-#include "tests/fault_tracer.h"
+#include "testing/fault_tracer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace orv::testing {
+namespace orv::testkit {
 namespace {
 
 constexpr int kCannotTrace = 125;
@@ -177,4 +177,4 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
 #endif
 }
 
-}  // namespace orv::testing
+}  // namespace orv::testkit

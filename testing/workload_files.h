@@ -8,24 +8,23 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dat/dat_fixture.h"
 #include "dat/dat_layout.h"
-#include "tests/kpg16d_fixture.h"
-#include "tests/kpg25d_fixture.h"
-#include "tests/kpg5d_fixture.h"
+#include "testing/bytes.h"
+#include "testing/dat_file.h"
+#include "testing/kpg16d_file.h"
+#include "testing/kpg25d_file.h"
+#include "testing/kpg5d_file.h"
 
-namespace orv::bench {
-
-using Bytes = std::vector<std::uint8_t>;
+namespace orv::testkit {
 
 // KPG16D (TK-431): four blocks in use, ten of their forty entries in the window.
 inline Bytes Tk431Typical() {
-  Bytes bytes = testing::Kpg16dFixture();
-  for (int block = 4; block < 16; ++block) testing::SetKpg16dLead(bytes, block, 0xFF);
+  Bytes bytes = Kpg16dFile();
+  for (int block = 4; block < 16; ++block) SetKpg16dLead(bytes, block, 0xFF);
   for (int block = 0; block < 4; ++block) {
     for (int entry = 1; entry <= 10; ++entry) {
       const bool moved = (entry + block) % 4 == 0;
-      testing::SetKpg16dEntry(bytes, block, entry, moved ? 0x1A41 + 37 * entry : 0x1800 + entry,
+      SetKpg16dEntry(bytes, block, entry, moved ? 0x1A41 + 37 * entry : 0x1800 + entry,
                               entry % 3 == 0 ? 0x12 : 0x00);
     }
   }
@@ -34,12 +33,12 @@ inline Bytes Tk431Typical() {
 
 // Every block in use and all 160 entries in the window, the three rules in turn.
 inline Bytes Tk431Worst() {
-  Bytes bytes = testing::Kpg16dFixture();
+  Bytes bytes = Kpg16dFile();
   for (int block = 0; block < 16; ++block) {
     for (int entry = 1; entry <= 10; ++entry) {
       const int n = block * 10 + entry;
       const int codes[3] = {0x1A41 + n % 0x4F, 0x1A90 + n, 0x1B80 + n % 0x50};
-      testing::SetKpg16dEntry(bytes, block, entry, codes[n % 3], n % 2 ? 0x12 : 0x00);
+      SetKpg16dEntry(bytes, block, entry, codes[n % 3], n % 2 ? 0x12 : 0x00);
     }
   }
   return bytes;
@@ -48,19 +47,19 @@ inline Bytes Tk431Worst() {
 inline void SetKpg25dPointerForStart(Bytes& bytes, int list, std::int64_t start, int length) {
   const std::int64_t pointer = start + 26088;
   if ((pointer & 0xFF) == 0xFF || (pointer >> 8) >= 0xFF) throw std::logic_error("absent mark");
-  testing::SetKpg25dList(bytes, list, static_cast<int>(pointer), length);
+  SetKpg25dList(bytes, list, static_cast<int>(pointer), length);
 }
 
 // KPG25D (TK-941, TK-940): four lists of 16 records from position 280, every
 // other record holding code_in_window, the rest a code no rule takes.
 inline Bytes Kpg25dTypical(int code_in_window) {
-  Bytes bytes = testing::Kpg25dFixture(280 + 4 * 16 * 19 + 200);
+  Bytes bytes = Kpg25dFile(280 + 4 * 16 * 19 + 200, Varying(11, 5));
   for (int list = 0; list < 4; ++list) {
     const std::int64_t start = 280 + list * 16 * 19;
     SetKpg25dPointerForStart(bytes, list, start, 16);
     for (int k = 0; k < 16; ++k) {
       const bool moved = k % 2 == 0;
-      testing::SetKpg25dRecord(bytes, static_cast<std::size_t>(start + 19 * k),
+      SetKpg25dRecord(bytes, static_cast<std::size_t>(start + 19 * k),
                                moved ? code_in_window + k : 0xA000 + k, k % 4 == 0 ? 0x06 : 0x00);
     }
   }
@@ -76,7 +75,7 @@ inline Bytes Kpg25dTypical(int code_in_window) {
 template <typename CodeFor>
 Bytes Kpg25dWorst(CodeFor code_for) {
   constexpr std::int64_t kSpan = 255 * 19;
-  Bytes bytes = testing::Kpg25dFixture(106 + 7 * kSpan + 20);
+  Bytes bytes = Kpg25dFile(106 + 7 * kSpan + 20, Varying(11, 5));
   int n = 0;
   for (int segment = 0; segment < 7; ++segment) {
     for (int d = 0; d < 4; ++d) {
@@ -85,7 +84,7 @@ Bytes Kpg25dWorst(CodeFor code_for) {
       SetKpg25dPointerForStart(bytes, list, start, 255);
       if (list < 4) SetKpg25dPointerForStart(bytes, 28 + list, start, 255);
       for (int k = 0; k < 255; ++k, ++n) {
-        testing::SetKpg25dRecord(bytes, static_cast<std::size_t>(start + 19 * k), code_for(n),
+        SetKpg25dRecord(bytes, static_cast<std::size_t>(start + 19 * k), code_for(n),
                                  n % 2 ? 0x06 : 0x00);
       }
     }
@@ -100,26 +99,26 @@ inline int Tk940TwoStepCode(int n) { return 0x72E0 + (n * 5) % 0x330; }
 
 // KPG5D (TK-930, TK-930HD): the file as long as its grid plus a tail, every
 // other slot in one of the two windows.
-inline Bytes Kpg5dFile(bool hd, bool every_slot) {
+inline Bytes Kpg5dGridFile(bool hd, bool every_slot) {
   const std::int64_t first = hd ? 561 : 151;
   const std::int64_t spacing = hd ? 192 : 64;
   const int groups = hd ? 10 : 6;
   const int slots = hd ? 10 : 4;
-  Bytes bytes = testing::Kpg5dFixture(static_cast<std::size_t>(first + groups * spacing + 100));
+  Bytes bytes = Kpg5dFile(static_cast<std::size_t>(first + groups * spacing + 100));
   int n = 0;
   for (int r = 0; r < groups; ++r) {
     for (int j = 0; j < slots; ++j, ++n) {
       const std::int64_t p = first + r * spacing + 2 * j;
       int code = n % 2 ? 0x7BE1 + n : 0x7EB0 + n;
       if (!every_slot && n % 2 == 1) code = 0x9000 + n;
-      testing::SetKpg5dCode(bytes, static_cast<std::size_t>(p), code);
+      SetKpg5dCode(bytes, static_cast<std::size_t>(p), code);
     }
   }
   return bytes;
 }
 
 // The MHz bytes (FieldByte 3, 4) of a field the batch moves, for record n.
-inline dat::fixture::FieldBytes MovedField(dat::DatVariant variant, dat::FrequencyField field,
+inline FieldBytes MovedField(dat::DatVariant variant, dat::FrequencyField field,
                                            int n) {
   const bool k49 = variant == dat::DatVariant::kKpg49d;
   const bool rx = field == dat::FrequencyField::kRx;
@@ -136,10 +135,10 @@ inline dat::fixture::FieldBytes MovedField(dat::DatVariant variant, dat::Frequen
   return {0, 0, xs[i], static_cast<std::uint8_t>(i >= 5 && i <= 8 ? 0x08 : 0x09)};
 }
 
-inline void SetMhzBytes(dat::fixture::DatFileBuilder& file, dat::DatVariant variant, int s, int r,
+inline void SetMhzBytes(DatFileBuilder& file, dat::DatVariant variant, int s, int r,
                         int n) {
   for (dat::FrequencyField field : {dat::FrequencyField::kRx, dat::FrequencyField::kTx}) {
-    const dat::fixture::FieldBytes moved = MovedField(variant, field, n);
+    const FieldBytes moved = MovedField(variant, field, n);
     file.Set(dat::FieldBytePosition(file.Base(s), r, field, 3), moved[2]);
     file.Set(dat::FieldBytePosition(file.Base(s), r, field, 4), moved[3]);
   }
@@ -151,7 +150,7 @@ inline void CheckPointer(int pointer) {
 
 // KPG49D or KPG35D: four systems of 16 groups, every other field moved.
 inline Bytes DatTypical(dat::DatVariant variant) {
-  dat::fixture::DatFileBuilder file(variant);
+  DatFileBuilder file(variant);
   for (int s = 1; s <= 4; ++s) {
     const int pointer = 200 + (s - 1) * 16 * 32 + 40;
     CheckPointer(pointer);
@@ -173,7 +172,7 @@ inline Bytes DatTypical(dat::DatVariant variant) {
 inline Bytes DatWorst(dat::DatVariant variant) {
   constexpr int kShifts[8] = {0, 2, 8, 10, 16, 18, 24, 26};
   constexpr std::int64_t kStretch = 8232;
-  dat::fixture::DatFileBuilder file(variant);
+  DatFileBuilder file(variant);
   int s = 1;
   for (int stretch = 0; stretch < 4; ++stretch) {
     for (int shift : kShifts) {
@@ -190,4 +189,4 @@ inline Bytes DatWorst(dat::DatVariant variant) {
   return file.Bytes();
 }
 
-}  // namespace orv::bench
+}  // namespace orv::testkit

@@ -10,7 +10,7 @@
 #include "runtime/data_file.h"
 #include "runtime/memory_store.h"
 
-namespace orv::testing_support {
+namespace orv::testkit {
 
 struct ByteLog {
   std::vector<std::int64_t> reads;                   // 1-based positions
@@ -46,4 +46,4 @@ class RecordingStore : public ByteStore {
   ByteLog& log_;
 };
 
-}  // namespace orv::testing_support
+}  // namespace orv::testkit

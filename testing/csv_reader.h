@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orv::view::testing_csv {
+namespace orv::testkit {
 
 // One row as column name -> field.
 using CsvRow = std::map<std::string, std::string>;
@@ -70,4 +70,4 @@ inline std::vector<CsvTable> CsvTables(const std::string& text) {
   return tables;
 }
 
-}  // namespace orv::view::testing_csv
+}  // namespace orv::testkit

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace orv::platform::testing {
+namespace orv::testkit {
 
 struct ChildEnd {
   bool exited = false;
@@ -49,4 +49,4 @@ inline ChildEnd RunInChild(const std::function<int()>& body, int poke = 0) {
   return WaitForChild(StartChild(body), poke);
 }
 
-}  // namespace orv::platform::testing
+}  // namespace orv::testkit

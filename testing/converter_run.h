@@ -13,9 +13,10 @@
 #include "runtime/failure.h"
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
-#include "runtime/recording_store_for_test.h"
+#include "testing/bytes.h"
+#include "testing/recording_store.h"
 
-namespace orv::testing_support {
+namespace orv::testkit {
 
 struct ConverterRun : ByteLog {
   std::string screen;
@@ -41,14 +42,4 @@ inline ConverterRun RunConverter(MemoryFile& file, const Converter& convert,
   return run;
 }
 
-inline void PutCode(std::vector<std::uint8_t>& bytes, std::int64_t position, int code) {
-  if (bytes.size() < static_cast<std::size_t>(position + 1)) bytes.resize(position + 1, 0);
-  bytes[position - 1] = static_cast<std::uint8_t>(code & 0xFF);
-  bytes[position] = static_cast<std::uint8_t>(code >> 8);
-}
-
-inline int CodeAt(const std::vector<std::uint8_t>& bytes, std::int64_t position) {
-  return bytes[position - 1] | (bytes[position] << 8);
-}
-
-}  // namespace orv::testing_support
+}  // namespace orv::testkit
