@@ -77,7 +77,7 @@ void RadioDataFile::ClearCopy() {
   bytes_.clear();
   base_.clear();
   held_.clear();
-  held_bytes_.clear();
+  held_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
   entry_first_ = std::numeric_limits<std::size_t>::max();
@@ -174,9 +174,18 @@ std::int64_t RadioDataFile::Size() {
 void RadioDataFile::CloseEntry() {
   if (entry_first_ > entry_last_) return;
   const std::size_t length = entry_last_ - entry_first_ + 1;
-  held_.push_back({entry_first_, length, held_bytes_.size()});
-  held_bytes_.insert(held_bytes_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(entry_first_),
-                     bytes_.begin() + static_cast<std::ptrdiff_t>(entry_last_ + 1));
+  held_.push_back({static_cast<std::uint32_t>(entry_first_), static_cast<std::uint32_t>(length)});
+  if (held_size_ + length > held_capacity_) {
+    const std::size_t capacity = std::max(2 * held_capacity_, held_size_ + length + 16 * 1024);
+    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
+    if (held_size_ > 0) std::memcpy(grown.get(), held_bytes_.get(), held_size_);
+    held_bytes_ = std::move(grown);
+    held_capacity_ = capacity;
+  }
+  const std::uint8_t* from = bytes_.data() + entry_first_;
+  std::uint8_t* to = held_bytes_.get() + held_size_;
+  for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  held_size_ += length;
   held_first_ = std::min(held_first_, entry_first_);
   held_last_ = std::max(held_last_, entry_last_);
   entry_first_ = std::numeric_limits<std::size_t>::max();
@@ -213,7 +222,7 @@ void RadioDataFile::DiscardHeld() {
   }
   bytes_.resize(base_.size());  // what this run lengthened the file by goes too
   held_.clear();
-  held_bytes_.clear();
+  held_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
   SetFastBounds();
@@ -230,18 +239,32 @@ std::vector<RadioDataFile::Range> RadioDataFile::ChangedRanges() const {
       ranges.push_back({first, end});
     }
   };
+  const std::uint8_t* now = bytes_.data();
+  const std::uint8_t* was = base_.data();
   const std::size_t compared_end = std::min(held_last_ + 1, base_.size());
-  std::size_t i = held_first_;
-  while (i < compared_end) {
-    // Equal blocks are passed over a block at a time.
-    while (i + 64 <= compared_end && std::memcmp(bytes_.data() + i, base_.data() + i, 64) == 0) i += 64;
-    while (i < compared_end && bytes_[i] == base_[i]) ++i;
-    if (i >= compared_end) break;
-    std::size_t end = i + 1;
-    while (end < compared_end && bytes_[end] != base_[end]) ++end;
-    add(i, end);
-    i = end;
+  // Blocks that hold no change are passed over whole; a block that does is
+  // looked at byte by byte only at the edges of a stretch.
+  constexpr std::size_t kBlock = 64;
+  std::size_t first = 0, last = 0;  // of the stretch being gathered
+  bool open = false;
+  for (std::size_t block = held_first_; block < compared_end; block += kBlock) {
+    const std::size_t end = std::min(block + kBlock, compared_end);
+    if (std::memcmp(now + block, was + block, end - block) == 0) {
+      if (open && block - last > kRangeGap) {
+        add(first, last);
+        open = false;
+      }
+      continue;
+    }
+    if (!open) {
+      first = block;
+      while (now[first] == was[first]) ++first;
+      open = true;
+    }
+    last = end;
+    while (now[last - 1] == was[last - 1]) --last;
   }
+  if (open) add(first, last);
   if (bytes_.size() > base_.size()) add(std::max(held_first_, base_.size()), bytes_.size());
   return ranges;
 }
@@ -290,7 +313,7 @@ void RadioDataFile::WriteHeldNow() {
   disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
   base_ = bytes_;
   held_.clear();
-  held_bytes_.clear();
+  held_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
 }
@@ -312,9 +335,11 @@ void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t pa
   if (static_cast<std::int64_t>(bytes_.size()) > disk_length_) store.Truncate(disk_length_);
   unsynced_ = true;
   StoreError refused = StoreError::kNone;
+  std::size_t at = 0;
   for (const HeldEntry& entry : held_) {
     StoreResult<std::size_t> wrote =
-        store.WriteAt(static_cast<std::int64_t>(entry.offset), held_bytes_.data() + entry.at, entry.length);
+        store.WriteAt(static_cast<std::int64_t>(entry.offset), held_bytes_.get() + at, entry.length);
+    at += entry.length;
     if (wrote.error != StoreError::kNone) {
       refused = wrote.error;
       break;
@@ -323,7 +348,7 @@ void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t pa
   if (refused == StoreError::kNone) return;
   failed_ = true;
   held_.clear();
-  held_bytes_.clear();
+  held_size_ = 0;
   SetFastBounds();
   FailFor(refused, place::kDataFileWrite);
 }

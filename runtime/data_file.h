@@ -127,10 +127,10 @@ class RadioDataFile {
   long ByteWrites() const { return byte_writes_; }
 
  private:
+  // An entry's bytes lie in held_bytes_ right after the previous entry's.
   struct HeldEntry {
-    std::size_t offset;
-    std::size_t length;
-    std::size_t at;  // where its bytes start in held_bytes_
+    std::uint32_t offset;
+    std::uint32_t length;
   };
   struct Range {
     std::size_t first;
@@ -175,7 +175,11 @@ class RadioDataFile {
   // The entries written since the bytes last reached the file, in order, each
   // with its bytes as it left them: enough to write them again one by one.
   std::vector<HeldEntry> held_;
-  std::vector<std::uint8_t> held_bytes_;
+  // The entries' bytes, one after another (a plain buffer: an entry's few
+  // bytes are copied without a call).
+  std::unique_ptr<std::uint8_t[]> held_bytes_;
+  std::size_t held_size_ = 0;
+  std::size_t held_capacity_ = 0;
   std::size_t held_first_ = std::numeric_limits<std::size_t>::max();
   std::size_t held_last_ = 0;
 
