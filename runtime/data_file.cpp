@@ -76,8 +76,7 @@ ByteStore& RadioDataFile::Store() {
 void RadioDataFile::ClearCopy() {
   bytes_.clear();
   base_.clear();
-  held_.clear();
-  held_size_ = 0;
+  held_entries_ = log_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
   entry_first_ = std::numeric_limits<std::size_t>::max();
@@ -170,27 +169,60 @@ std::int64_t RadioDataFile::Size() {
   return std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
 }
 
+constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
+
+void RadioDataFile::GrowLog(std::size_t needed) {
+  // Room for every entry of the largest layouts at once, not touched until used.
+  const std::size_t capacity = std::max({2 * log_capacity_, needed, 8 * bytes_.size() + 64 * 1024});
+  std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
+  if (log_size_ > 0) std::memcpy(grown.get(), log_.get(), log_size_);
+  log_ = std::move(grown);
+  log_capacity_ = capacity;
+}
+
 // The entry's bytes, as it leaves them, join the held ones.
 void RadioDataFile::CloseEntry() {
-  if (entry_first_ > entry_last_) return;
-  const std::size_t length = entry_last_ - entry_first_ + 1;
-  held_.push_back({static_cast<std::uint32_t>(entry_first_), static_cast<std::uint32_t>(length)});
-  if (held_size_ + length > held_capacity_) {
-    const std::size_t capacity = std::max(2 * held_capacity_, held_size_ + length + 16 * 1024);
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
-    if (held_size_ > 0) std::memcpy(grown.get(), held_bytes_.get(), held_size_);
-    held_bytes_ = std::move(grown);
-    held_capacity_ = capacity;
+  const std::size_t first = entry_first_;
+  const std::size_t last = entry_last_;
+  if (first > last) return;
+  const std::size_t length = last - first + 1;
+  // The common entry, a few bytes, is copied as one word (what follows it in
+  // the log is written over by the next entry).
+  if (length <= 8 && first + 8 <= bytes_.size() && log_size_ + kLogHeader + 8 <= log_capacity_) {
+    std::uint8_t* to = log_.get() + log_size_;
+    const std::uint32_t offset = static_cast<std::uint32_t>(first);
+    const std::uint16_t count = static_cast<std::uint16_t>(length);
+    std::memcpy(to, &offset, 4);
+    std::memcpy(to + 4, &count, 2);
+    std::memcpy(to + kLogHeader, bytes_.data() + first, 8);
+    log_size_ += kLogHeader + length;
+    ++held_entries_;
+  } else {
+    LogLongEntry(first, last);
   }
-  const std::uint8_t* from = bytes_.data() + entry_first_;
-  std::uint8_t* to = held_bytes_.get() + held_size_;
-  for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
-  held_size_ += length;
-  held_first_ = std::min(held_first_, entry_first_);
-  held_last_ = std::max(held_last_, entry_last_);
+  if (first < held_first_) held_first_ = first;
+  if (last > held_last_) held_last_ = last;
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
   finished_ = false;
+}
+
+// An entry longer than a word, near the end of the copy, or with the log
+// full; one longer than 64 KiB is logged in parts.
+void RadioDataFile::LogLongEntry(std::size_t first, std::size_t last) {
+  while (first <= last) {
+    const std::size_t length = std::min<std::size_t>(last - first + 1, 0xFFFF);
+    if (log_size_ + kLogHeader + length + 8 > log_capacity_) GrowLog(log_size_ + kLogHeader + length + 8);
+    std::uint8_t* to = log_.get() + log_size_;
+    const std::uint32_t offset = static_cast<std::uint32_t>(first);
+    const std::uint16_t count = static_cast<std::uint16_t>(length);
+    std::memcpy(to, &offset, 4);
+    std::memcpy(to + 4, &count, 2);
+    std::memcpy(to + kLogHeader, bytes_.data() + first, length);
+    log_size_ += kLogHeader + length;
+    ++held_entries_;
+    first += length;
+  }
 }
 
 void RadioDataFile::EntryDone() {
@@ -214,15 +246,14 @@ void RadioDataFile::TakeStop() {
 
 void RadioDataFile::DiscardHeld() {
   CloseEntry();
-  if (!held_.empty()) {
+  if (held_entries_ > 0) {
     const std::size_t end = std::min(held_last_ + 1, base_.size());
     if (held_first_ < end) {
       std::memcpy(bytes_.data() + held_first_, base_.data() + held_first_, end - held_first_);
     }
   }
   bytes_.resize(base_.size());  // what this run lengthened the file by goes too
-  held_.clear();
-  held_size_ = 0;
+  held_entries_ = log_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
   SetFastBounds();
@@ -282,7 +313,7 @@ void RadioDataFile::WriteHeldBeforeReport() {
 
 void RadioDataFile::WriteHeldNow() {
   CloseEntry();
-  if (held_.empty()) return;
+  if (held_entries_ == 0) return;
   if (failed_) {
     DiscardHeld();
     return;
@@ -312,8 +343,7 @@ void RadioDataFile::WriteHeldNow() {
   }
   disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
   base_ = bytes_;
-  held_.clear();
-  held_size_ = 0;
+  held_entries_ = log_size_ = 0;
   held_first_ = std::numeric_limits<std::size_t>::max();
   held_last_ = 0;
 }
@@ -335,11 +365,13 @@ void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t pa
   if (static_cast<std::int64_t>(bytes_.size()) > disk_length_) store.Truncate(disk_length_);
   unsynced_ = true;
   StoreError refused = StoreError::kNone;
-  std::size_t at = 0;
-  for (const HeldEntry& entry : held_) {
-    StoreResult<std::size_t> wrote =
-        store.WriteAt(static_cast<std::int64_t>(entry.offset), held_bytes_.get() + at, entry.length);
-    at += entry.length;
+  for (std::size_t at = 0; at < log_size_;) {
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    std::memcpy(&offset, log_.get() + at, 4);
+    std::memcpy(&length, log_.get() + at + 4, 2);
+    StoreResult<std::size_t> wrote = store.WriteAt(offset, log_.get() + at + kLogHeader, length);
+    at += kLogHeader + length;
     if (wrote.error != StoreError::kNone) {
       refused = wrote.error;
       break;
@@ -347,8 +379,7 @@ void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t pa
   }
   if (refused == StoreError::kNone) return;
   failed_ = true;
-  held_.clear();
-  held_size_ = 0;
+  held_entries_ = log_size_ = 0;
   SetFastBounds();
   FailFor(refused, place::kDataFileWrite);
 }

@@ -127,11 +127,6 @@ class RadioDataFile {
   long ByteWrites() const { return byte_writes_; }
 
  private:
-  // An entry's bytes lie in held_bytes_ right after the previous entry's.
-  struct HeldEntry {
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
   struct Range {
     std::size_t first;
     std::size_t end;
@@ -150,7 +145,9 @@ class RadioDataFile {
   void Extend(std::size_t end);
   void SetFastBounds();
   void CloseEntry();
-  bool HasHeld() const { return !held_.empty() || entry_first_ <= entry_last_; }
+  bool HasHeld() const { return held_entries_ > 0 || entry_first_ <= entry_last_; }
+  void GrowLog(std::size_t needed);
+  void LogLongEntry(std::size_t first, std::size_t last);
   void WriteHeldNow();
   std::vector<Range> ChangedRanges() const;
   void ReplayHeld(const std::vector<Range>& written, std::size_t partly, std::size_t partly_taken);
@@ -174,12 +171,12 @@ class RadioDataFile {
   std::size_t entry_last_ = 0;
   // The entries written since the bytes last reached the file, in order, each
   // with its bytes as it left them: enough to write them again one by one.
-  std::vector<HeldEntry> held_;
-  // The entries' bytes, one after another (a plain buffer: an entry's few
-  // bytes are copied without a call).
-  std::unique_ptr<std::uint8_t[]> held_bytes_;
-  std::size_t held_size_ = 0;
-  std::size_t held_capacity_ = 0;
+  // One after another in a plain buffer, each as its offset (4 bytes), its
+  // length (2 bytes) and its bytes, so that an entry costs no call.
+  std::unique_ptr<std::uint8_t[]> log_;
+  std::size_t log_size_ = 0;
+  std::size_t log_capacity_ = 0;
+  std::size_t held_entries_ = 0;
   std::size_t held_first_ = std::numeric_limits<std::size_t>::max();
   std::size_t held_last_ = 0;
 
