@@ -186,15 +186,15 @@ void RadioDataFile::CloseEntry() {
   const std::size_t last = entry_last_;
   if (first > last) return;
   const std::size_t length = last - first + 1;
-  // The common entry, a few bytes, is copied as one word (what follows it in
+  // The common entry, a few bytes, is copied as two words (what follows it in
   // the log is written over by the next entry).
-  if (length <= 8 && first + 8 <= bytes_.size() && log_size_ + kLogHeader + 8 <= log_capacity_) {
+  if (length <= 16 && first + 16 <= bytes_.size() && log_size_ + kLogHeader + 16 <= log_capacity_) {
     std::uint8_t* to = log_.get() + log_size_;
     const std::uint32_t offset = static_cast<std::uint32_t>(first);
     const std::uint16_t count = static_cast<std::uint16_t>(length);
     std::memcpy(to, &offset, 4);
     std::memcpy(to + 4, &count, 2);
-    std::memcpy(to + kLogHeader, bytes_.data() + first, 8);
+    std::memcpy(to + kLogHeader, bytes_.data() + first, 16);
     log_size_ += kLogHeader + length;
     ++held_entries_;
   } else {
@@ -212,7 +212,7 @@ void RadioDataFile::CloseEntry() {
 void RadioDataFile::LogLongEntry(std::size_t first, std::size_t last) {
   while (first <= last) {
     const std::size_t length = std::min<std::size_t>(last - first + 1, 0xFFFF);
-    if (log_size_ + kLogHeader + length + 8 > log_capacity_) GrowLog(log_size_ + kLogHeader + length + 8);
+    if (log_size_ + kLogHeader + length + 16 > log_capacity_) GrowLog(log_size_ + kLogHeader + length + 16);
     std::uint8_t* to = log_.get() + log_size_;
     const std::uint32_t offset = static_cast<std::uint32_t>(first);
     const std::uint16_t count = static_cast<std::uint16_t>(length);
