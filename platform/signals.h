@@ -13,6 +13,9 @@ void InstallStopSignals();
 
 // True when a stop was asked for and not yet taken (no system call).
 bool StopAsked();
+// The flag behind StopAsked, non-zero while a stop is held, for a check
+// between entries that costs no call.
+const volatile int* StopAskedFlag();
 
 // The stop asked for since the last call, and clears it (kInterrupt is
 // SIGINT; kTerminate is SIGTERM or SIGHUP).

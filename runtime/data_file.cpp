@@ -169,8 +169,6 @@ std::int64_t RadioDataFile::Size() {
   return std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
 }
 
-constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
-
 void RadioDataFile::GrowLog(std::size_t needed) {
   // Room for every entry of the largest layouts at once, not touched until used.
   const std::size_t capacity = std::max({2 * log_capacity_, needed, 8 * bytes_.size() + 64 * 1024});
@@ -178,33 +176,6 @@ void RadioDataFile::GrowLog(std::size_t needed) {
   if (log_size_ > 0) std::memcpy(grown.get(), log_.get(), log_size_);
   log_ = std::move(grown);
   log_capacity_ = capacity;
-}
-
-// The entry's bytes, as it leaves them, join the held ones.
-void RadioDataFile::CloseEntry() {
-  const std::size_t first = entry_first_;
-  const std::size_t last = entry_last_;
-  if (first > last) return;
-  const std::size_t length = last - first + 1;
-  // The common entry, a few bytes, is copied as two words (what follows it in
-  // the log is written over by the next entry).
-  if (length <= 16 && first + 16 <= bytes_.size() && log_size_ + kLogHeader + 16 <= log_capacity_) {
-    std::uint8_t* to = log_.get() + log_size_;
-    const std::uint32_t offset = static_cast<std::uint32_t>(first);
-    const std::uint16_t count = static_cast<std::uint16_t>(length);
-    std::memcpy(to, &offset, 4);
-    std::memcpy(to + 4, &count, 2);
-    std::memcpy(to + kLogHeader, bytes_.data() + first, 16);
-    log_size_ += kLogHeader + length;
-    ++held_entries_;
-  } else {
-    LogLongEntry(first, last);
-  }
-  if (first < held_first_) held_first_ = first;
-  if (last > held_last_) held_last_ = last;
-  entry_first_ = std::numeric_limits<std::size_t>::max();
-  entry_last_ = 0;
-  finished_ = false;
 }
 
 // An entry longer than a word, near the end of the copy, or with the log
@@ -223,11 +194,6 @@ void RadioDataFile::LogLongEntry(std::size_t first, std::size_t last) {
     ++held_entries_;
     first += length;
   }
-}
-
-void RadioDataFile::EntryDone() {
-  CloseEntry();
-  if (!finishing_ && platform::StopAsked()) TakeStop();
 }
 
 // A stop discards what is held: the file stays as it was before the batch.

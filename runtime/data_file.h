@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/disk_file.h"
+#include "platform/signals.h"
 
 namespace orv {
 
@@ -101,7 +103,10 @@ class RadioDataFile {
   // slot, a frequency field with its code byte) is wholly written: it is the
   // unit a failing medium is written in, and a stop asked for by a signal
   // takes effect here (discarding every byte still held).
-  void EntryDone();
+  void EntryDone() {
+    if (entry_first_ <= entry_last_) CloseEntry();
+    if (*stop_asked_ != 0 && !finishing_) TakeStop();
+  }
 
   // Before a completion line: the held bytes written, the file brought to the
   // medium, and its name checked to be still its own. From here a stop waits
@@ -144,7 +149,33 @@ class RadioDataFile {
   void Load(std::size_t end);
   void Extend(std::size_t end);
   void SetFastBounds();
-  void CloseEntry();
+  // The entry's bytes, as it leaves them, join the held ones; the common
+  // entry, a few bytes, is copied as two words (what follows it in the log is
+  // written over by the next entry).
+  void CloseEntry() {
+    const std::size_t first = entry_first_;
+    const std::size_t last = entry_last_;
+    if (first > last) return;
+    const std::size_t length = last - first + 1;
+    if (length <= 16 && first + 16 <= bytes_.size() && log_size_ + kLogHeader + 16 <= log_capacity_) {
+      std::uint8_t* to = log_.get() + log_size_;
+      const std::uint32_t offset = static_cast<std::uint32_t>(first);
+      const std::uint16_t count = static_cast<std::uint16_t>(length);
+      std::memcpy(to, &offset, 4);
+      std::memcpy(to + 4, &count, 2);
+      std::memcpy(to + kLogHeader, bytes_.data() + first, 16);
+      log_size_ += kLogHeader + length;
+      ++held_entries_;
+    } else {
+      LogLongEntry(first, last);
+    }
+    if (first < held_first_) held_first_ = first;
+    if (last > held_last_) held_last_ = last;
+    entry_first_ = std::numeric_limits<std::size_t>::max();
+    entry_last_ = 0;
+    finished_ = false;
+  }
+  static constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
   bool HasHeld() const { return held_entries_ > 0 || entry_first_ <= entry_last_; }
   void GrowLog(std::size_t needed);
   void LogLongEntry(std::size_t first, std::size_t last);
@@ -186,6 +217,7 @@ class RadioDataFile {
   bool finishing_ = false;      // the final write has begun: no stop is taken
   bool finished_ = false;
   bool failed_ = false;         // a write failed: the run is ending
+  const volatile int* stop_asked_ = platform::StopAskedFlag();
 };
 
 }  // namespace orv
