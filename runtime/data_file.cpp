@@ -399,4 +399,13 @@ void RadioDataFile::Release() {
   store->Close();
 }
 
+void RadioDataFile::Abandon() {
+  if (!store_) return;
+  DiscardHeld();
+  std::unique_ptr<ByteStore> store = std::move(store_);
+  ClearCopy();
+  if (unsynced_) store->Sync();
+  store->Close();
+}
+
 }  // namespace orv

@@ -117,6 +117,9 @@ class RadioDataFile {
   // Closes quietly after a failure or a stop: held bytes are written where
   // they can be, nothing is reported.
   void Release();
+  // Lets the file go when the screen has failed: bytes not yet written (an
+  // entry not yet done, writes held) are dropped, not written.
+  void Abandon();
 
   // The console's moments (set up by Run). Before the screen changes: the
   // held bytes go to the file, unless a stop was asked for while they were

@@ -19,9 +19,9 @@ class WaitingConsole : public CaptureConsole {
  public:
   explicit WaitingConsole(std::function<void()> during_wait)
       : CaptureConsole({"", "", ""}), during_wait_(std::move(during_wait)) {}
-  Reply ReadLine(std::string& line) override {
+  Reply ReadLine(std::string& line, int start_column) override {
     during_wait_();
-    return CaptureConsole::ReadLine(line);
+    return CaptureConsole::ReadLine(line, start_column);
   }
 
  private:

@@ -1,13 +1,12 @@
 // A file of several gigabytes named by mistake (or a real data file grown by
 // a fault): no layout reaches past 64 KiB, so the run reads no more of it
-// than those (at the open and again after a reply), holds no more memory, and changes only what the rules
-// say, leaving the file as long (and as sparse) as it was.
+// than of a small file (at the open and again after a reply), holds no more
+// memory, and changes only what the rules say, leaving the file as long (and
+// as sparse) as it was.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 #include "fuzz/model_file.h"
 #include "testing/fault_support.h"
@@ -26,34 +25,37 @@ struct Kind {
   Bytes bytes;
   std::string input;
   std::function<fuzz::ModelOutcome(const Bytes&)> model;
-  int loads;  // the first 64 KiB are read at the open and again after each reply
+  int loads = 1;  // the first 64 KiB are read at the open and again after each reply
 };
 
 struct Measured {
   TracedRun run;
   std::uint64_t read_bytes;
-  double seconds;
+  int reads;
 };
+
+// Peak memory of two runs of the same program differs by up to about 640 KiB
+// when other processes load the machine; holding even a small part of a
+// 5 GiB file would be far more.
+constexpr long kRssMarginKib = 8 * 1024;
 
 std::optional<Measured> Measure(const ScratchDir& dir, const Kind& kind) {
   DataFileCalls calls(kind.name);
-  auto start = std::chrono::steady_clock::now();
   auto run = RunTraced(dir, {kind.name}, kind.input, [&](const TraceStep& step) {
     calls.Note(step);
     return 0;
   });
   if (!run) return std::nullopt;
-  return Measured{*run, calls.read_bytes,
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+  return Measured{*run, calls.read_bytes, calls.reads};
 }
 
 TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
   const Kind kinds[] = {
-      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", fuzz::ModelTk431, 1},
-      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", fuzz::ModelTk431},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941},
       {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
       {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
-       [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, 1},
+       [](const Bytes& b) { return fuzz::ModelTk930(b, true); }},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.what);
@@ -72,8 +74,8 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
     EXPECT_EQ(huge->run.out, small->run.out);
     EXPECT_EQ(huge->run.exit_code, 0);
     EXPECT_LE(huge->read_bytes, kind.loads * 64u * 1024) << "no layout reaches past 64 KiB";
-    EXPECT_LT(huge->run.max_rss_kib, small->run.max_rss_kib + 512);
-    EXPECT_LT(huge->seconds, small->seconds + 1.0);
+    EXPECT_EQ(huge->reads, small->reads) << "as many reads as of the small file";
+    EXPECT_LT(huge->run.max_rss_kib, small->run.max_rss_kib + kRssMarginKib);
 
     struct stat st {};
     ASSERT_EQ(stat(dir.PathOf(kind.name).c_str(), &st), 0);

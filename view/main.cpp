@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/file_head.h"
+#include "platform/standard_streams.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::vector<std::string> args(argv + 1, argv + argc);
   orv::view::CommandResult result = orv::view::RunViewCommand(args, orv::platform::ReadFileHead);
   std::fwrite(result.out.data(), 1, result.out.size(), stdout);

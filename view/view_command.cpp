@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/terminal_text.h"
 #include "view/reports.h"
 
 namespace orv::view {
@@ -70,7 +71,7 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
     } else if (arg == "--diff") {
       diff = true;
     } else {
-      error = Usage("unknown option '" + arg + "'");
+      error = Usage("unknown option '" + platform::ShownForTerminal(arg) + "'");
       return std::nullopt;
     }
   }
@@ -107,17 +108,19 @@ struct LoadedFile {
 // The file and its model, or the message for stderr.
 std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
                                const HeadReader& read, std::string& problem) {
+  // The name is shown in every report and message as a terminal may show it.
+  const std::string shown = platform::ShownForTerminal(name);
   platform::FileHead head = read(name, max_bytes);
   if (head.error != platform::HeadError::kNone) {
-    problem = name + ": " + ReadProblem(head);
+    problem = shown + ": " + ReadProblem(head);
     return std::nullopt;
   }
   Recognition recognition = RecogniseModel(name, head.bytes);
   if (!recognition.model) {
-    problem = name + ": " + recognition.why_not;
+    problem = shown + ": " + recognition.why_not;
     return std::nullopt;
   }
-  return LoadedFile{{name, std::move(head.bytes), head.size}, *recognition.model};
+  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model};
 }
 
 bool SameModel(const ViewModel& a, const ViewModel& b) {
