@@ -3,8 +3,12 @@
 #include "runtime/data_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
+
+#include "platform/signals.h"
+#include "testing/child_process.h"
 
 #include "runtime/capture_console.h"
 #include "runtime/memory_store.h"
@@ -133,6 +137,37 @@ TEST(RadioDataFile, RefusedFileFailsAtTheFirstWriteEvenOfAnUnchangedByte) {
     run.file.Release();
     EXPECT_EQ(file.write_calls, 0);
   }
+}
+
+// A stop asked for while entries are held discards them all at the next
+// entry's end: nothing reaches the file, and the copy reads as before. (In a
+// child process: the stop signals are caught for the whole process.)
+TEST(RadioDataFile, StopDuringABatchDiscardsTheHeldBytes) {
+  const int result = testkit::RunInChild([] {
+    platform::InstallStopSignals();
+    MemoryFile file{Filler(100)};
+    const std::vector<std::uint8_t> before = file.bytes;
+    CaptureConsole io;
+    orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+    run.file.Open("RADIO.810");
+    run.file.WriteByte(1, 0x11);
+    run.file.EntryDone();
+    run.file.WriteByte(120, 0x22);  // lengthening, too
+    raise(SIGINT);
+    try {
+      run.file.EntryDone();
+      return 3;  // the stop was not taken
+    } catch (const BreakRequest&) {
+    }
+    if (run.file.ReadByte(1) != before[0]) return 4;
+    if (run.file.Size() != 100) return 5;
+    run.console.ReportBreak();
+    run.file.Release();
+    if (file.bytes != before) return 6;
+    if (file.write_calls != 0) return 7;
+    return 0;
+  }).code;
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
