@@ -1,22 +1,22 @@
 // The data file on Windows. The exclusive hold is the share mode: the file is
 // opened denying other writers; when another program already holds it, it is
 // opened for reading and the first write is refused, as on the other systems.
-// The "fd" is the file handle kept as a number (HandleToLong).
+// The "fd" is the file handle kept as a number (HandleToLong: a handle's
+// significant bits fit 32 bits on every Windows); the "device" and "inode"
+// are the volume's serial number and the file index.
 #include "platform/disk_file.h"
 
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/name_paths.h"
 #include "platform/names.h"
-#include "platform/read_head.h"
 #include "platform/windows/directory.h"
 #include "platform/windows/wide.h"
 
 namespace orv::platform {
 namespace {
-
-// The most any data file layout reaches; read once at the open.
-constexpr std::int64_t kHeadSize = 64 * 1024;
 
 bool IsMediumFull(DWORD error) {
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
@@ -45,53 +45,44 @@ DiskError WriteFailure(DWORD error) {
 
 HANDLE HandleOf(int fd) { return LongToHandle(fd); }
 
-// Writes count bytes at offset, going on after a short write; reached is where
-// the file's bytes end up written to.
-DiskError WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset,
-                   std::int64_t& reached) {
-  reached = offset;
-  while (count > 0) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    const DWORD ask = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
-    DWORD n = 0;
-    if (!WriteFile(HandleOf(fd), bytes, ask, &n, &at)) return WriteFailure(GetLastError());
-    if (n == 0) return DiskError::kMediumFull;
-    bytes += n;
-    count -= n;
-    offset += n;
-    reached = offset;
-  }
-  return DiskError::kNone;
-}
+// A file on a volume, whatever its name.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+};
 
 HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD share) {
   return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                      nullptr);
 }
 
+std::optional<FileIdentity> IdentityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
 }  // namespace
 
-std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& error) {
-  error = DiskError::kNone;
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) {
-    error = DiskError::kBadName;
-    return nullptr;
-  }
+DiskFile::Opened DiskFile::Open(const std::string& name) {
+  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return {nullptr, DiskError::kBadName};
   std::optional<ResolvedPath> resolved = ResolveName(name);
-  if (!resolved || !resolved->exists) {
-    // A directory on the way is missing, or the file the run found a moment
-    // ago is gone (deleted by another program): it is not made anew.
-    error = DiskError::kNotWritable;
-    return nullptr;
-  }
+  // A directory on the way is missing, or the file itself: the run found it a
+  // moment ago, so gone now (deleted by another program) it is not made anew.
+  if (!resolved || !resolved->exists) return {nullptr, DiskError::kNotWritable};
   // A device name (NUL.900, COM1.910) is never opened: opening a port
   // already talks to it.
   const SplitName split = SplitPath(name);
   if (split.last.empty() || windows::IsReservedDeviceName(split.last)) {
-    error = DiskError::kNotWritable;
-    return nullptr;
+    return {nullptr, DiskError::kNotWritable};
   }
   const std::wstring path = windows::Wide(resolved->path);
   bool writable = true;
@@ -105,131 +96,152 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& err
     } else if (first == ERROR_ACCESS_DENIED || first == ERROR_WRITE_PROTECT) {
       writable = false;
     } else {
-      error = OpenFailure(first);
-      return nullptr;
+      return {nullptr, OpenFailure(first)};
     }
     handle = OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (handle == INVALID_HANDLE_VALUE) {
-      error = OpenFailure(GetLastError());
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return {nullptr, OpenFailure(GetLastError())};
   }
   // A device or a folder is no data file, whatever its name.
   BY_HANDLE_FILE_INFORMATION info;
-  LARGE_INTEGER size;
+  std::optional<FileIdentity> identity;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !GetFileSizeEx(handle, &size)) {
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      !(identity = IdentityOf(handle))) {
     CloseHandle(handle);
-    error = DiskError::kNotWritable;
-    return nullptr;
+    return {nullptr, DiskError::kNotWritable};
   }
 
   std::unique_ptr<DiskFile> file(new DiskFile());
   file->fd_ = HandleToLong(handle);
   file->writable_ = writable;
   file->locked_by_other_ = locked_by_other;
-  file->size_ = size.QuadPart;
-  file->disk_size_ = size.QuadPart;
-
-  const std::int64_t wanted = file->size_ < kHeadSize ? file->size_ : kHeadSize;
-  if (ReadHead(file->fd_, wanted, file->head_) != 0) {
-    error = DiskError::kDeviceIo;
-    return nullptr;  // the destructor closes the file
-  }
-  return file;
+  file->path_ = resolved->path;
+  file->device_ = identity->volume;
+  file->inode_ = identity->index;
+  return {std::move(file), DiskError::kNone};
 }
 
 DiskFile::~DiskFile() {
   if (fd_ >= 0) CloseHandle(HandleOf(fd_));
 }
 
-int DiskFile::Read(std::int64_t offset) {
-  if (offset < 0) return 0;
-  if (offset < static_cast<std::int64_t>(head_.size())) return head_[static_cast<std::size_t>(offset)];
-  if (offset >= size_ || fd_ < 0) return 0;
-  std::uint8_t byte = 0;
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  DWORD n = 0;
-  return ReadFile(HandleOf(fd_), &byte, 1, &n, &at) && n == 1 ? byte : 0;
-}
-
-DiskError DiskFile::Write(std::int64_t offset, std::uint8_t value) {
-  DiskError error = Stage(offset, value);
-  if (error != DiskError::kNone) return error;
-  return Flush();
-}
-
-DiskError DiskFile::Stage(std::int64_t offset, std::uint8_t value) {
-  if (fd_ < 0 || offset < 0) return DiskError::kDeviceIo;
+DiskError DiskFile::WriteRefusal() const {
   if (!writable_) return DiskError::kNotWritable;
   if (locked_by_other_) return DiskError::kLockedByOther;
-  if (offset >= kHeadSize) {
-    // Beyond what any layout reaches: straight to the file, after what is staged.
-    DiskError error = Flush();
-    if (error != DiskError::kNone) return error;
-    std::int64_t reached = offset;
-    error = WriteAll(fd_, &value, 1, offset, reached);
-    NoteWritten(offset, reached);
-    if (error == DiskError::kNone && offset >= size_) size_ = offset + 1;
-    return error;
+  return DiskError::kNone;
+}
+
+DiskResult<std::int64_t> DiskFile::Length() {
+  LARGE_INTEGER size;
+  if (fd_ < 0 || !GetFileSizeEx(HandleOf(fd_), &size)) return {0, DiskError::kDeviceIo};
+  return {size.QuadPart, DiskError::kNone};
+}
+
+DiskResult<std::size_t> DiskFile::ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(got));
+    const std::size_t left = count - got;
+    const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD n = 0;
+    if (!ReadFile(HandleOf(fd_), bytes + got, ask, &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return {got, DiskError::kDeviceIo};
+    }
+    if (n == 0) break;
+    got += n;
   }
-  write_asked_ = true;
-  const std::size_t at = static_cast<std::size_t>(offset);
-  if (offset < disk_size_ && at < head_.size() && head_[at] == value) return DiskError::kNone;
-  if (at >= head_.size()) head_.resize(at + 1, 0);
-  head_[at] = value;
-  if (offset >= size_) size_ = offset + 1;
-  if (pending_first_ > pending_last_) {
-    pending_first_ = pending_last_ = offset;
-  } else {
-    if (offset < pending_first_) pending_first_ = offset;
-    if (offset > pending_last_) pending_last_ = offset;
+  return {got, DiskError::kNone};
+}
+
+DiskResult<std::size_t> DiskFile::WriteAt(std::int64_t offset, const std::uint8_t* bytes,
+                                           std::size_t count) {
+  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return {0, refusal};
+  std::size_t taken = 0;
+  while (taken < count) {
+    OVERLAPPED at = At(offset + static_cast<std::int64_t>(taken));
+    const std::size_t left = count - taken;
+    const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD n = 0;
+    if (!WriteFile(HandleOf(fd_), bytes + taken, ask, &n, &at)) {
+      return {taken, WriteFailure(GetLastError())};
+    }
+    if (n == 0) return {taken, DiskError::kMediumFull};
+    taken += n;
+  }
+  return {taken, DiskError::kNone};
+}
+
+DiskError DiskFile::Reserve(std::int64_t length) {
+  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return refusal;
+  DiskResult<std::int64_t> now = Length();
+  if (now.error != DiskError::kNone) return now.error;
+  if (length <= now.value) return DiskError::kNone;
+  // The room is taken without lengthening the file.
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = length;
+  if (SetFileInformationByHandle(HandleOf(fd_), FileAllocationInfo, &allocation,
+                                 sizeof allocation)) {
+    return DiskError::kNone;
+  }
+  const DWORD error = GetLastError();
+  if (IsMediumFull(error)) return DiskError::kMediumFull;
+  return DiskError::kNone;  // a medium that cannot reserve room
+}
+
+DiskError DiskFile::Truncate(std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  if (SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end)) {
+    return DiskError::kNone;
+  }
+  return WriteFailure(GetLastError());
+}
+
+DiskError DiskFile::Sync() {
+  if (FlushFileBuffers(HandleOf(fd_))) return DiskError::kNone;
+  const DWORD error = GetLastError();
+  // A file opened for reading only, or a medium that cannot be flushed.
+  if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_NOT_SUPPORTED) {
+    return DiskError::kNone;
+  }
+  return IsMediumFull(error) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+}
+
+DiskError DiskFile::CheckName() {
+  // Still the same file under the name: opened anew by it (not a link
+  // followed to something else), the same volume and file index.
+  HANDLE named = CreateFileW(windows::Wide(path_).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return DiskError::kNameLost;
+  std::optional<FileIdentity> identity = IdentityOf(named);
+  CloseHandle(named);
+  if (!identity) return DiskError::kDeviceIo;
+  if (identity->volume != device_ || identity->index != inode_) return DiskError::kNameLost;
+  // A file deleted while open (on Windows it lingers under its name until
+  // closed) is gone all the same.
+  FILE_STANDARD_INFO standard{};
+  if (GetFileInformationByHandleEx(HandleOf(fd_), FileStandardInfo, &standard, sizeof standard) &&
+      standard.DeletePending) {
+    return DiskError::kNameLost;
   }
   return DiskError::kNone;
 }
 
-DiskError DiskFile::Flush() {
-  if (pending_first_ > pending_last_ || fd_ < 0) return DiskError::kNone;
-  const std::int64_t first = pending_first_;
-  const std::int64_t count = pending_last_ - pending_first_ + 1;
-  pending_first_ = 0;
-  pending_last_ = -1;
-  std::int64_t reached = first;
-  DiskError error = WriteAll(fd_, head_.data() + first, static_cast<std::size_t>(count), first, reached);
-  NoteWritten(first, reached);
-  // After a failure the run ends; the file is only closed.
-  return error;
-}
-
-void DiskFile::NoteWritten(std::int64_t first, std::int64_t reached) {
-  if (reached > first) written_ = true;
-  if (reached > disk_size_) disk_size_ = reached;
+void DiskFile::TouchModified() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  SetFileTime(HandleOf(fd_), nullptr, nullptr, &now);
 }
 
 DiskError DiskFile::Close() {
   if (fd_ < 0) return DiskError::kNone;
-  HANDLE handle = HandleOf(fd_);
-  DiskError result = Flush();
-  if (write_asked_ && !written_) {
-    // Every byte written back held its old value: the file is still modified
-    // as far as its time goes (the newest data file is offered next time).
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    SetFileTime(handle, nullptr, nullptr, &now);
-  }
-  if (written_ && !FlushFileBuffers(handle) && result == DiskError::kNone) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED) {
-      result = IsMediumFull(error) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-    }
-  }
-  if (!CloseHandle(handle) && result == DiskError::kNone) {
-    result = IsMediumFull(GetLastError()) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-  }
+  const bool closed = CloseHandle(HandleOf(fd_));
   fd_ = -1;
-  return result;
+  if (!closed) return IsMediumFull(GetLastError()) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+  return DiskError::kNone;
 }
 
 }  // namespace orv::platform

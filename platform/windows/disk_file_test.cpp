@@ -1,6 +1,6 @@
 // The data file on Windows: held against other writers by the share mode,
 // read-only files and files held by others refused at the first write,
-// devices and folders refused at the open.
+// devices and folders refused at the open, the name checked by file index.
 #include "platform/disk_file.h"
 
 #include <windows.h>
@@ -9,25 +9,21 @@
 
 #include <filesystem>
 
+#include "testing/disk_file_open.h"
 #include "testing/scratch_dir.h"
 
 namespace orv::platform {
 namespace {
 
+using testkit::ByteAt;
+using testkit::OpenOrFail;
+using testkit::PutByte;
 using testkit::ScratchDir;
-
-std::unique_ptr<DiskFile> OpenOrFail(const std::string& name) {
-  DiskError error = DiskError::kDeviceIo;
-  std::unique_ptr<DiskFile> file = DiskFile::Open(name, error);
-  EXPECT_NE(file, nullptr) << name;
-  EXPECT_EQ(error, DiskError::kNone) << name;
-  return file;
-}
 
 HANDLE OpenAsAnotherProgram(const std::string& name, DWORD access) {
   return CreateFileW(std::filesystem::path(name).c_str(), access,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::int64_t ModifiedTicks(const std::string& name) {
@@ -39,26 +35,32 @@ std::int64_t ModifiedTicks(const std::string& name) {
          data.ftLastWriteTime.dwLowDateTime;
 }
 
-TEST(WindowsDiskFile, ReadsAndWritesInPlaceWithAZeroGapPastTheEnd) {
+TEST(WindowsDiskFile, ReadsAndWritesBytesAsTheyAreWithAZeroGapPastTheEnd) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("radio.900", "AB\nDE");
   std::unique_ptr<DiskFile> file = OpenOrFail("RADIO.900");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Read(2), '\n');
-  EXPECT_EQ(file->Read(5), 0);
-  EXPECT_EQ(file->Stage(1, '\r'), DiskError::kNone);
-  EXPECT_EQ(file->Stage(8, 0x1a), DiskError::kNone);  // Ctrl+Z is a byte like any other
-  EXPECT_EQ(file->Flush(), DiskError::kNone);
-  EXPECT_EQ(file->Write(70000, 0xff), DiskError::kNone);  // past the bytes read at the open
-  EXPECT_EQ(file->Read(70000), 0xff);
+  EXPECT_EQ(ByteAt(*file, 2), '\n');
+  EXPECT_EQ(ByteAt(*file, 5), -1);
+  EXPECT_EQ(PutByte(*file, 1, '\r'), DiskError::kNone);
+  EXPECT_EQ(PutByte(*file, 8, 0x1a), DiskError::kNone);  // Ctrl+Z is a byte like any other
+  EXPECT_EQ(PutByte(*file, 70000, 0xff), DiskError::kNone);
+  EXPECT_EQ(ByteAt(*file, 70000), 0xff);
+  EXPECT_EQ(file->Length().value, 70001);
+  EXPECT_EQ(file->Truncate(9), DiskError::kNone);
+  EXPECT_EQ(file->Reserve(4096), DiskError::kNone);
+  EXPECT_EQ(file->Sync(), DiskError::kNone);
+  EXPECT_EQ(file->CheckName(), DiskError::kNone);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  std::string expected("A\r\nDE\0\0\0\x1a", 9);
-  expected.resize(70000, '\0');
-  expected.push_back('\xff');
-  EXPECT_EQ(dir.ReadText("radio.900"), expected);
+  const std::string bytes = dir.ReadText("radio.900");
+  ASSERT_GE(bytes.size(), 9u);
+  EXPECT_EQ(bytes.substr(0, 9), std::string("A\r\nDE\0\0\0\x1a", 9));
+  EXPECT_EQ(bytes.find_first_not_of('\0', 9), std::string::npos) << "room reserved reads as 0";
 }
 
-TEST(WindowsDiskFile, WhileHeldNoOtherProgramMayWriteButItMayRead) {
+// While the run holds the file no other program may write it, delete it or
+// rename it; reading stays open to all.
+TEST(WindowsDiskFile, WhileHeldNoOtherProgramMayWriteDeleteOrRenameIt) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("held.910", "ABC");
   std::unique_ptr<DiskFile> ours = OpenOrFail("held.910");
@@ -70,21 +72,26 @@ TEST(WindowsDiskFile, WhileHeldNoOtherProgramMayWriteButItMayRead) {
   HANDLE reader = OpenAsAnotherProgram("held.910", GENERIC_READ);
   EXPECT_NE(reader, INVALID_HANDLE_VALUE);
   if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  EXPECT_FALSE(DeleteFileW(L"held.910"));
+  EXPECT_FALSE(MoveFileW(L"held.910", L"moved.910"));
+  EXPECT_EQ(ours->CheckName(), DiskError::kNone);
   EXPECT_EQ(ours->Close(), DiskError::kNone);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"held.910"});
 }
 
 // Another program writing the file (or holding it against writers) leaves
 // it to be read; the first write is refused as "held by another program".
-TEST(WindowsDiskFile, FileHeldByAnotherProgramReadsButRefusesTheFirstWrite) {
+TEST(WindowsDiskFile, FileHeldByAnotherProgramReadsButRefusesEveryWrite) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("held.910", "ABC");
   HANDLE other = OpenAsAnotherProgram("held.910", GENERIC_READ | GENERIC_WRITE);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   std::unique_ptr<DiskFile> file = OpenOrFail("held.910");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Read(2), 'C');
-  EXPECT_EQ(file->Stage(0, 'A'), DiskError::kLockedByOther);  // even a byte that stays
-  EXPECT_EQ(file->Write(0, 'x'), DiskError::kLockedByOther);
+  EXPECT_EQ(ByteAt(*file, 2), 'C');
+  EXPECT_EQ(file->WriteRefusal(), DiskError::kLockedByOther);
+  EXPECT_EQ(PutByte(*file, 0, 'x'), DiskError::kLockedByOther);
+  EXPECT_EQ(file->Reserve(100), DiskError::kLockedByOther);
   EXPECT_EQ(file->Close(), DiskError::kNone);
   CloseHandle(other);
   EXPECT_EQ(dir.ReadText("held.910"), "ABC");
@@ -102,8 +109,9 @@ TEST(WindowsDiskFile, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
   }
   std::unique_ptr<DiskFile> file = OpenOrFail("locked.900");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Read(1), 'B');
-  EXPECT_EQ(file->Write(1, 'x'), DiskError::kNotWritable);
+  EXPECT_EQ(ByteAt(*file, 1), 'B');
+  EXPECT_EQ(file->WriteRefusal(), DiskError::kNotWritable);
+  EXPECT_EQ(PutByte(*file, 1, 'x'), DiskError::kNotWritable);
   EXPECT_EQ(file->Close(), DiskError::kNone);
   SetFileAttributesW(L"locked.900", FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir.ReadText("locked.900"), "ABC");
@@ -124,29 +132,24 @@ TEST(WindowsDiskFile, DevicesFoldersAndMissingFilesAreRefusedAndNothingIsMade) {
       {"*.900", DiskError::kBadName},        {"a|b.900", DiskError::kBadName},
   };
   for (const Case& c : cases) {
-    DiskError error = DiskError::kNone;
-    EXPECT_EQ(DiskFile::Open(c.name, error), nullptr) << c.name;
-    EXPECT_EQ(error, c.error) << c.name;
+    DiskFile::Opened opened = DiskFile::Open(c.name);
+    EXPECT_EQ(opened.file, nullptr) << c.name;
+    EXPECT_EQ(opened.error, c.error) << c.name;
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"d", "folder.dat"}));
 }
 
-TEST(WindowsDiskFile, WritingBackTheSameBytesStillMarksTheFileModified) {
+TEST(WindowsDiskFile, TouchModifiedGivesTheFileTheTimeOfTheRun) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("same.b80", "0123");
-  dir.WriteText("untouched.b80", "0123");
   dir.SetModified("same.b80", 1000000000);
-  dir.SetModified("untouched.b80", 1000000000);
   const std::int64_t old_time = ModifiedTicks("same.b80");
-  std::unique_ptr<DiskFile> same = OpenOrFail("same.b80");
-  ASSERT_NE(same, nullptr);
-  EXPECT_EQ(same->Write(1, '1'), DiskError::kNone);
-  EXPECT_EQ(same->Close(), DiskError::kNone);
-  std::unique_ptr<DiskFile> untouched = OpenOrFail("untouched.b80");
-  ASSERT_NE(untouched, nullptr);
-  EXPECT_EQ(untouched->Close(), DiskError::kNone);
-  EXPECT_GT(ModifiedTicks("same.b80"), old_time) << "a run that wrote is the newest file";
-  EXPECT_EQ(ModifiedTicks("untouched.b80"), old_time) << "a run that only read leaves it";
+  std::unique_ptr<DiskFile> file = OpenOrFail("same.b80");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ModifiedTicks("same.b80"), old_time) << "the open leaves it";
+  file->TouchModified();
+  EXPECT_EQ(file->Close(), DiskError::kNone);
+  EXPECT_GT(ModifiedTicks("same.b80"), old_time);
   EXPECT_EQ(dir.ReadText("same.b80"), "0123");
 }
 

@@ -16,6 +16,9 @@ namespace {
 enum Held : int { kNothing = 0, kInterruptHeld = 1, kTerminateHeld = 2 };
 
 std::atomic<int> g_held{kNothing};
+// Non-zero from the moment a stop is held until it is taken (now and then a
+// moment longer), for the check between entries that costs no call.
+volatile int g_asked = 0;
 
 HANDLE MakeStopEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
 
@@ -23,10 +26,12 @@ BOOL WINAPI HoldConsoleEvent(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     int nothing = kNothing;
     g_held.compare_exchange_strong(nothing, kInterruptHeld);  // a termination stays
+    g_asked = 1;
     SetEvent(windows::StopEvent());
     return TRUE;
   }
   g_held = kTerminateHeld;
+  g_asked = 1;
   SetEvent(windows::StopEvent());
   // The system ends the process when this returns (or after a few seconds):
   // give the main thread that time to finish the entry and end the run itself.
@@ -52,6 +57,7 @@ void InstallStopSignals() {
 
 StopRequest TakeStopRequest() {
   if (g_held.load() == kNothing) return StopRequest::kNone;  // the common case: no system call
+  g_asked = 0;  // before the take: a stop arriving meanwhile sets it again
   const int held = g_held.exchange(kNothing);
   if (held == kNothing) return StopRequest::kNone;
   if (held == kInterruptHeld) return StopRequest::kInterrupt;
@@ -59,6 +65,10 @@ StopRequest TakeStopRequest() {
 }
 
 bool StopIsHeld() { return g_held.load() != kNothing; }
+
+bool StopAsked() { return g_held.load() != kNothing; }
+
+const volatile int* StopAskedFlag() { return &g_asked; }
 
 void DieOfHeldSignal() {
   // What Windows gives a console program that a control event ended.
