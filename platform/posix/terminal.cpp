@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,25 +231,33 @@ class StandardConsole : public ConsoleIo {
     const int echo_fd = output_is_terminal_ ? 1 : 0;
     struct winsize size {};
     const int width = ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-    ReplyEditor editor(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
-                       kLongestReply);
+    std::optional<ReplyEditor> editor;
+    editor.emplace(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
+                   kLongestReply);
+    TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
     for (;;) {
       if (typed_ahead_.empty()) {
-        if (editor.InSequence()) {
+        if (editor->InSequence()) {
           // A lone Escape key: its sequence does not follow at once.
           pollfd in{0, POLLIN, 0};
-          if (poll(&in, 1, 50) == 0) editor.EscapeAlone();
+          if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
         }
         switch (WaitForInput()) {
           case Wait::kReady: break;
           case Wait::kBreak:
-            if (show_control_) editor.Break(echo);
+            if (show_control_) editor->Break(echo);
             WriteQuietly(echo_fd, echo);
             return Reply::kBreak;
           case Wait::kError:
             at_end_ = true;
             return Reply::kEnd;
+        }
+        if (TakeCtrlZ()) {
+          // The terminal's own line input dropped the line typed so far at a
+          // Ctrl+Z, and the shell has written below it since: the reply starts
+          // afresh at the left edge, so that nothing unseen becomes part of it.
+          editor.emplace(0, width, escapes_, erase_, earlier_, kLongestReply);
         }
         char chunk[256];
         ssize_t n = read(0, chunk, sizeof chunk);
@@ -261,7 +270,7 @@ class StandardConsole : public ConsoleIo {
       }
       const unsigned char byte = static_cast<unsigned char>(typed_ahead_.front());
       typed_ahead_.erase(0, 1);
-      ReplyEditor::Step step = editor.Feed(byte, echo);
+      ReplyEditor::Step step = editor->Feed(byte, echo);
       if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
         WriteQuietly(echo_fd, echo);
         echo.clear();
@@ -271,7 +280,7 @@ class StandardConsole : public ConsoleIo {
         return Reply::kEnd;
       }
       if (step == ReplyEditor::Step::kDone) {
-        line = editor.Line();
+        line = editor->Line();
         if (!line.empty() && (earlier_.empty() || earlier_.back() != line)) earlier_.push_back(line);
         return Reply::kLine;
       }

@@ -16,5 +16,8 @@ void RestoreTerminalModes();
 // the program as they would have, and Ctrl+Z (SIGTSTP) so that the shell gets
 // the modes found and the program its own back when it is continued.
 void RestoreTerminalModesOnQuit();
+// True once after each Ctrl+Z (SIGTSTP) that the program was stopped by and
+// continued from.
+bool TakeCtrlZ();
 
 }  // namespace orv::platform
