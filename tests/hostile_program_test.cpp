@@ -203,7 +203,8 @@ TEST(HostileProgram, FailingScreenEndsTheRunAndIsToldOnStandardError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* name : {"RADIO.900", ""}) {
+    for (const char* name : {"RADIO.900", "", "--help", "--version"}) {
+      SCOPED_TRACE(name);
       ScratchDir dir;
       dir.Write("RADIO.900", Sample());
       std::vector<std::string> args;
