@@ -71,7 +71,7 @@ std::string Console::ReadReply(std::string_view prompt) {
       // No more input: asking again would repeat the question for ever.
       Fail(kInputPastEnd, place::kConsoleReply);
   }
-  if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
+  if (line.size() > platform::kLongestReply) line.resize(platform::kLongestReply);
   if (io_.EchoReplies()) {
     Put(io_, platform::ShownForTerminal(line));
     Put(io_, "\n");
