@@ -126,6 +126,8 @@ TEST(LineEditingProgram, TerminalModesArePutBackOnEveryEnd) {
       {"SIGQUIT at a question", {}, kNameQuestion, SIGQUIT, ""},
       {"SIGTERM at a question", {}, kNameQuestion, SIGTERM, ""},
       {"SIGHUP at a question", {}, kNameQuestion, SIGHUP, ""},
+      {"SIGUSR1 at a question", {}, kNameQuestion, SIGUSR1, ""},
+      {"SIGALRM at a question", {}, kNameQuestion, SIGALRM, ""},
       {"Ctrl+C at a question", {}, kNameQuestion, 0, "ab\x03"},
       {"a normal end", {}, kNameQuestion, 0, "none.zzz\r"},
   };

@@ -93,7 +93,13 @@ bool TakeCtrlZ() {
 }
 
 void RestoreTerminalModesOnQuit() {
-  for (int signal_number : {SIGQUIT, SIGABRT}) CatchUnlessIgnored(signal_number, RestoreAndEnd);
+  // Every other signal that ends the program by default and can come from
+  // outside (kill, a timer, a CPU limit); faults are left to their default
+  // (and to a sanitizer's report).
+  for (int signal_number :
+       {SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO}) {
+    CatchUnlessIgnored(signal_number, RestoreAndEnd);
+  }
   CatchUnlessIgnored(SIGTSTP, RestoreAndStop);
   Catch(SIGCONT, ReapplyOnContinue);
   std::atexit(RestoreAtExit);
