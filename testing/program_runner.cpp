@@ -26,17 +26,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
-                        std::vector<std::string>& storage) {
-  storage.clear();
-  storage.push_back(binary);
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Copies of the built binaries that the unprivileged user can run: the
@@ -82,6 +71,17 @@ std::string BinaryFor(const std::string& binary, const RunOptions& options) {
 }
 
 }  // namespace
+
+std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
+                        std::vector<std::string>& storage) {
+  storage.clear();
+  storage.push_back(binary);
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 

@@ -43,6 +43,11 @@ ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& arg
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options = {});
 
+// The argument vector for execv: binary, then args, then a null pointer; the
+// pointers point into storage, which must outlive them.
+std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
+                        std::vector<std::string>& storage);
+
 // Makes the directory usable by the unprivileged user (for RunOptions::unprivileged).
 void OpenDirToAll(const ScratchDir& dir);
 
