@@ -215,6 +215,21 @@ unsigned PtySession::LocalModes() const {
   return static_cast<unsigned>(modes.c_lflag);
 }
 
+std::string PtySession::UnreadInput() {
+  std::string unread;
+  struct termios modes {};
+  if (terminal_ < 0 || tcgetattr(terminal_, &modes) != 0) return unread;
+  struct termios raw = modes;  // a part line is readable only without line input
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(terminal_, TCSANOW, &raw);
+  char chunk[256];
+  for (ssize_t n; (n = read(terminal_, chunk, sizeof chunk)) > 0;) unread.append(chunk, n);
+  tcsetattr(terminal_, TCSANOW, &modes);
+  return unread;
+}
+
 PtySession::~PtySession() {
   if (!exited_ && pid_ > 0) {
     kill(pid_, SIGKILL);

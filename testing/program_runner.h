@@ -73,6 +73,9 @@ class PtySession {
   // The terminal's local modes (c_lflag) as the program has them set or left
   // them, read through a descriptor of the terminal that the test keeps.
   unsigned LocalModes() const;
+  // The bytes typed that nobody has read, left for whatever reads the
+  // terminal next (the shell, once the program has ended). Takes them.
+  std::string UnreadInput();
 
  private:
   bool ReadSome(std::chrono::milliseconds timeout);

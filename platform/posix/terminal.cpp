@@ -113,9 +113,10 @@ class StandardConsole : public ConsoleIo {
     if (!ChangeTerminalModes(single_key)) return;
     // A key, Ctrl+C, the end of input or an error all end the wait.
     if (WaitForInput() == Wait::kReady) {
-      char key;
+      char key = 0;
       while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
+      if (key == '\x1b') TakeRestOfSequence();
     }
     RestoreTerminalModes();
     editor_modes_set_ = false;
@@ -154,6 +155,30 @@ class StandardConsole : public ConsoleIo {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return result;
+  }
+
+  // A cursor or function key is one key, though the terminal sends it as an
+  // escape sequence: the bytes behind the ESC that belong to it are read too,
+  // so that none of them is left for the shell as typed text.
+  static void TakeRestOfSequence() {
+    auto next = [](unsigned char& byte) {
+      pollfd in{0, POLLIN, 0};
+      if (poll(&in, 1, 50) <= 0) return false;
+      char c;
+      if (read(0, &c, 1) != 1) return false;
+      byte = static_cast<unsigned char>(c);
+      return true;
+    };
+    unsigned char kind = 0;
+    if (!next(kind) || (kind != '[' && kind != 'O')) return;
+    unsigned char byte = 0;
+    if (kind == 'O') {
+      next(byte);
+      return;
+    }
+    for (int taken = 0; taken < 16 && next(byte); ++taken) {
+      if (byte >= 0x40 && byte <= 0x7E) return;
+    }
   }
 
   // Lines from a pipe or a file: read in large pieces, each byte looked at
