@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/names.h"
+#include "platform/posix/open_name.h"
 
 namespace orv::platform {
 namespace {
@@ -31,48 +32,36 @@ DiskError WriteFailure(int error) {
   return DiskError::kDeviceIo;
 }
 
-int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 }  // namespace
 
 DiskFile::Opened DiskFile::Open(const std::string& name) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return {nullptr, DiskError::kBadName};
-  std::optional<ResolvedPath> resolved = ResolveName(name);
+  const ResolvedName resolved = ResolveExistingName(name);
+  if (resolved.error == NameOpenError::kBadName) return {nullptr, DiskError::kBadName};
   // A directory on the way is missing, or the file itself: the run found it a
   // moment ago, so gone now (deleted by another program) it is not made anew.
-  if (!resolved || !resolved->exists) return {nullptr, DiskError::kNotWritable};
-  const char* path = resolved->path.c_str();
-  // O_NONBLOCK keeps a FIFO or device from holding the open; such files are
-  // refused below.
-  constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (resolved.error != NameOpenError::kNone) return {nullptr, DiskError::kNotWritable};
   bool writable = true;
-  int fd = OpenRetrying(path, O_RDWR | kCommon);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR ||
-                 errno == ETXTBSY)) {
+  OpenedName opened = OpenOrdinaryPath(resolved.path, O_RDWR);
+  const int refused = opened.system_error;
+  if (opened.error == NameOpenError::kSystem &&
+      (refused == EACCES || refused == EROFS || refused == EPERM || refused == EISDIR ||
+       refused == ETXTBSY)) {
     writable = false;
-    fd = OpenRetrying(path, O_RDONLY | kCommon);
+    opened = OpenOrdinaryPath(resolved.path, O_RDONLY);
   }
-  if (fd < 0) return {nullptr, OpenFailure(errno)};
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return {nullptr, DiskError::kNotWritable};  // a directory or a device is no data file
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (opened.error == NameOpenError::kSystem) return {nullptr, OpenFailure(opened.system_error)};
+  // A directory or a device is no data file.
+  if (opened.error != NameOpenError::kNone) return {nullptr, DiskError::kNotWritable};
 
   std::unique_ptr<DiskFile> file(new DiskFile());
-  file->fd_ = fd;
+  file->fd_ = opened.fd.Release();
   file->writable_ = writable;
-  file->path_ = resolved->path;
-  file->device_ = static_cast<std::uint64_t>(st.st_dev);
-  file->inode_ = static_cast<std::uint64_t>(st.st_ino);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) file->locked_by_other_ = true;
+  file->path_ = opened.path;
+  file->device_ = static_cast<std::uint64_t>(opened.st.st_dev);
+  file->inode_ = static_cast<std::uint64_t>(opened.st.st_ino);
+  if (flock(file->fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    file->locked_by_other_ = true;
+  }
   return {std::move(file), DiskError::kNone};
 }
 
