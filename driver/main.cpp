@@ -11,19 +11,29 @@
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// Writes a text that is the whole answer (--help, --version); a screen that
+// takes it not in full is told on stderr and the exit status says so, as in
+// a run.
+int Answer(const std::string& text) {
+  const orv::platform::StandardWrite written = orv::platform::WriteStandardOutput(text);
+  if (written.ok) return 0;
+  orv::platform::WriteStandardError("orvantik: standard output: " + written.reason + "\n");
+  return 255;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Before anything is opened: no data file may become the screen or the keyboard.
   orv::platform::OpenClosedStandardStreams();
   orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = orv::platform::CommandLineText(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
-    orv::platform::WriteStandardOutput(orv::UsageText());
-    return 0;
+    return Answer(orv::UsageText());
   }
-  if (command_line == "--version") {
-    orv::platform::WriteStandardOutput("orvantik " ORVANTIK_VERSION "\n");
-    return 0;
-  }
+  if (command_line == "--version") return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n");
   orv::platform::InstallStopSignals();
   std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
   return orv::RunDriver(command_line, *console);

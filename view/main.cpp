@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::vector<std::string> args = orv::platform::CommandArguments(argc, argv);
   orv::view::CommandResult result = orv::view::RunViewCommand(args, orv::platform::ReadFileHead);
-  const bool shown = orv::platform::WriteStandardOutput(result.out);
+  const bool shown = orv::platform::WriteStandardOutput(result.out).ok;
   orv::platform::WriteStandardError(result.err);
   if (!shown && result.exit_code == 0) return 1;
   return result.exit_code;

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace orv::platform {
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+StandardWrite WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -16,15 +18,15 @@ bool WriteAll(int fd, std::string_view bytes) {
       poll(&out, 1, -1);
       continue;
     }
-    if (n <= 0) return false;
+    if (n <= 0) return {false, n < 0 ? std::strerror(errno) : "nothing could be written"};
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool WriteStandardOutput(std::string_view bytes) { return WriteAll(1, bytes); }
-bool WriteStandardError(std::string_view bytes) { return WriteAll(2, bytes); }
+StandardWrite WriteStandardOutput(std::string_view bytes) { return WriteAll(1, bytes); }
+StandardWrite WriteStandardError(std::string_view bytes) { return WriteAll(2, bytes); }
 
 }  // namespace orv::platform
