@@ -46,6 +46,7 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
 
   FileHead head;
   head.size = st.st_size;
+  head.path = resolved->path;
   const std::int64_t wanted = st.st_size < max_bytes ? st.st_size : max_bytes;
   const int error = ReadHead(fd, wanted, head.bytes);
   close(fd);
