@@ -16,6 +16,8 @@ constexpr std::string_view kUsage =
     "902-928 MHz band, in place. FILE is the data file (extension 900, 910, 810,\n"
     "DAT, B80 or F80); without it the newest data file of the current directory\n"
     "is offered, or a name is asked for.\n"
+    "To try it first: orvantik-view --convert-to OUT FILE writes the converted copy\n"
+    "to OUT and leaves FILE as it is, a dry run and a backup in one step.\n"
     "  --help, -h, /?   show this text\n"
     "  --version        show the version\n";
 

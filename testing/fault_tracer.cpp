@@ -59,8 +59,16 @@ std::string TracedString(pid_t pid, std::uint64_t address) {
 std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std::string>& args,
                                    const std::optional<std::string>& input,
                                    const SyscallHook& hook, std::chrono::milliseconds timeout) {
+  return RunTracedBinary(ORVANTIK_BINARY, dir, args, input, hook, timeout);
+}
+
+std::optional<TracedRun> RunTracedBinary(const std::string& binary, const ScratchDir& dir,
+                                         const std::vector<std::string>& args,
+                                         const std::optional<std::string>& input,
+                                         const SyscallHook& hook,
+                                         std::chrono::milliseconds timeout) {
 #if !defined(__x86_64__)
-  (void)dir, (void)args, (void)input, (void)hook, (void)timeout;
+  (void)binary, (void)dir, (void)args, (void)input, (void)hook, (void)timeout;
   return std::nullopt;
 #else
   const std::string in_path = TempPath("in");
@@ -69,7 +77,7 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
     std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
     in << input.value_or("");
   }
-  std::vector<std::string> storage{ORVANTIK_BINARY};
+  std::vector<std::string> storage{binary};
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : storage) argv.push_back(s.data());
