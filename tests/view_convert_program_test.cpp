@@ -41,7 +41,12 @@ Bytes OrvantikOnACopy(const ModelFile& file) {
 }
 
 TEST(ViewConvertTo, EveryModelGetsWhatOrvantikWritesAndTheFileStaysUntouched) {
-  for (const ModelFile& file : testkit::EveryModelFile()) {
+  std::vector<ModelFile> files = testkit::EveryModelFile();
+  // Longer than a view reads: the copy still holds every byte of the file.
+  Bytes big = testkit::Tk941File();
+  for (std::size_t i = big.size(); i < 100'000; ++i) big.push_back(static_cast<std::uint8_t>(i * 13));
+  files.push_back({"WHOLE.910", big});
+  for (const ModelFile& file : files) {
     SCOPED_TRACE(file.name);
     ScratchDir dir;
     dir.Write(file.name, file.bytes);
