@@ -139,6 +139,8 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
       {"SIGINT at the write", SYS_write, 0, SIGINT},
       {"SIGTERM at the fsync", SYS_fsync, 0, SIGTERM},
   };
+  // Only the calls on the copy's temporary file are failed (a sanitizer
+  // runtime makes writes of its own).
   for (const auto& c : cases) {
     for (bool replacing : {false, true}) {
       // --force takes the rename; without it, the link.
@@ -150,11 +152,25 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
       std::vector<std::string> args = {"--convert-to", "copy.910", "radio.910"};
       if (replacing) args.insert(args.begin(), "--force");
       bool acted = false;
+      long temporary_fd = -1;  // the copy's temporary file, once opened
+      bool opening = false;
       auto run = RunTracedBinary(ORVANTIK_VIEW_BINARY, dir, args, std::nullopt,
                                  [&](const TraceStep& step) {
-                                   // The copy's own write: a descriptor other than the standard ones.
-                                   if (!step.entry || acted || step.number != c.number) return 0;
-                                   if (c.number == SYS_write && step.args[0] <= 2) return 0;
+                                   const bool on_temporary =
+                                       step.number == SYS_linkat || step.number == SYS_renameat ||
+                                               step.number == SYS_openat
+                                           ? TracedString(step.pid, step.args[1]).find(".orvtmp") !=
+                                                 std::string::npos
+                                           : temporary_fd >= 0 &&
+                                                 static_cast<long>(step.args[0]) == temporary_fd;
+                                   if (step.number == SYS_openat) {
+                                     if (step.entry) opening = on_temporary;
+                                     if (!step.entry && opening) temporary_fd = step.result;
+                                     return 0;
+                                   }
+                                   if (!step.entry || acted || step.number != c.number || !on_temporary) {
+                                     return 0;
+                                   }
                                    acted = true;
                                    if (c.error != 0) return c.error;
                                    kill(step.pid, c.signal_number);
