@@ -52,8 +52,8 @@ TEST(DatRoutine, SignatureAtPositionsFourAndFiveChoosesThePackage) {
 TEST(DatRoutine, OtherSignaturesAreNotSupportedAndLeaveTheFileAlone) {
   auto with_signature = [](int fourth, int fifth) {
     auto bytes = OneGroupFile(DatVariant::kKpg49d);
-    bytes[kSignatureFirstPosition - 1] = static_cast<std::uint8_t>(fourth);
-    bytes[kSignatureSecondPosition - 1] = static_cast<std::uint8_t>(fifth);
+    bytes[4 - 1] = static_cast<std::uint8_t>(fourth);
+    bytes[5 - 1] = static_cast<std::uint8_t>(fifth);
     return bytes;
   };
   const std::vector<std::vector<std::uint8_t>> files = {

@@ -8,11 +8,18 @@
 #include "dat/dat_layout.h"
 #include "testing/dat_file.h"
 #include "testing/dat_run.h"
+#include "testing/failure_address.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
+using testkit::DatBaseOf;
+using testkit::DatFieldByteAt;
 using testkit::DatFileBuilder;
+using testkit::DatGroupCountAt;
+using testkit::DatPointerHighAt;
+using testkit::DatPointerLowAt;
 using testkit::FieldBytes;
 using testkit::FieldIn;
 using testkit::RunDat;
@@ -78,7 +85,7 @@ TEST(Kpg35dBatch, MovesRxAndTxAlikeAndCountsOncePerField) {
   const auto run = RunDat(RecordsFile(false), {""});
   ASSERT_FALSE(run.failure);
   EXPECT_EQ(run.screen, CompletionScreen(std::to_string(kRecordChanges)));
-  const std::int64_t base = WideSystemBase(200, 0);
+  const std::int64_t base = DatBaseOf(200);
   for (int r = 0; r < static_cast<int>(kRecords.size()); ++r) {
     EXPECT_EQ(FieldIn(run.bytes, base, r, kRx), kRecords[r].rx_out) << "record " << r;
     EXPECT_EQ(FieldIn(run.bytes, base, r, kTx), kRecords[r].tx_out) << "record " << r;
@@ -114,21 +121,21 @@ TEST(Kpg35dBatch, SkipsAbsentSystemsEmptySystemsAndRecordsBeyondTheCount) {
   DatFileBuilder file(kKpg35d);
   file.System(1, 0x01FF, 1).Field(1, 0, kTx, tx896);  // 0xFF low byte: no system
   file.System(2, 0x0300, 2).Field(2, 1, kTx, tx896);  // record 1 beyond a count of 1
-  file.Set(GroupCountPosition(kKpg35d, 2, file.Base(2)), 1);
+  file.Set(DatGroupCountAt(kKpg35d, 2, file.Base(2)), 1);
   file.System(3, 0x0400, 0).Field(3, 0, kTx, tx896);  // no groups in the count table
-  file.Set(GroupCountPosition(kKpg35d, 3, 0), 0);
+  file.Set(DatGroupCountAt(kKpg35d, 3, 0), 0);
   // Block bytes 1 and 2, where a KPG49D file keeps count and type, mean nothing here.
   file.System(32, 0x0500, 1).Field(32, 0, kTx, tx896);
   file.Set(file.Base(32) + 1, 0).Set(file.Base(32) + 2, 0x00);
-  file.Set(SystemPointerLowPosition(5), 0x10).Set(SystemPointerHighPosition(5), 0xFF);
-  file.Set(GroupCountPosition(kKpg35d, 5, 0), 3);
+  file.Set(DatPointerLowAt(5), 0x10).Set(DatPointerHighAt(5), 0xFF);
+  file.Set(DatGroupCountAt(kKpg35d, 5, 0), 3);
   const auto before = file.Bytes();
 
   const auto run = RunDat(before, {""});
   EXPECT_EQ(run.screen, CompletionScreen("1"));
   auto expected = before;
-  expected[FieldBytePosition(file.Base(32), 0, kTx, 3) - 1] = 0x02;
-  expected[FieldBytePosition(file.Base(32), 0, kTx, 4) - 1] = 0x09;
+  expected[DatFieldByteAt(file.Base(32), 0, kTx, 3) - 1] = 0x02;
+  expected[DatFieldByteAt(file.Base(32), 0, kTx, 4) - 1] = 0x09;
   EXPECT_EQ(run.bytes, expected);
   EXPECT_EQ(run.writes, 2 * 2 * 2);  // record 0 of system 2 and of system 32
 }
@@ -151,11 +158,10 @@ TEST(Kpg35dBatch, PointerBeyondItsSigned16BitLimitFailsAfterEarlierSystemsAreCon
     const auto run = RunDat(file.Bytes(), {""});
     ASSERT_TRUE(run.failure) << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
-    EXPECT_EQ(run.failure->where.module, place::kKpg35dBatchSystemBase.module);
-    EXPECT_EQ(run.failure->where.site, place::kKpg35dBatchSystemBase.site);
+    EXPECT_EQ(AddressOf(run.failure->where), "0005:0011");
     EXPECT_EQ(run.screen, kHead) << "no completion line";
     auto expected = file.Bytes();
-    expected[FieldBytePosition(file.Base(1), 0, kRx, 3) - 1] = 0x27;
+    expected[DatFieldByteAt(file.Base(1), 0, kRx, 3) - 1] = 0x27;
     EXPECT_EQ(run.bytes, expected) << "system 1 converted, systems 2 and 3 not";
   }
 }
@@ -168,7 +174,7 @@ TEST(Kpg35dBatch, RefusesAFileItWouldReachPastTheEndOf) {
     file.System(2, pointer, groups).Field(2, groups - 1, kRx, rx935);
     return file;
   };
-  const std::int64_t last_mhz_byte = FieldBytePosition(build(1000, 3).Base(2), 2, kTx, 4);
+  const std::int64_t last_mhz_byte = DatFieldByteAt(build(1000, 3).Base(2), 2, kTx, 4);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -176,15 +182,15 @@ TEST(Kpg35dBatch, RefusesAFileItWouldReachPastTheEndOf) {
   const std::vector<Case> cases = {
       {"last TX MHz byte cut off", build(1000, 3).Truncate(last_mhz_byte - 1).Bytes()},
       {"group count table cut short",
-       DatFileBuilder(kKpg35d).System(1, 200, 1).Truncate(GroupCountPosition(kKpg35d, 1, 0) - 1)
+       DatFileBuilder(kKpg35d).System(1, 200, 1).Truncate(DatGroupCountAt(kKpg35d, 1, 0) - 1)
            .Bytes()},
       {"only a signature", {'K', 'P', 'G', '3', '5'}},
       {"beyond its 16-bit limit, then a system past the end",
        DatFileBuilder(kKpg35d)
            .System(1, 200, 1).Field(1, 0, kRx, rx935)
            .System(2, 32683, 1).Field(2, 0, kRx, rx935)
-           .Set(SystemPointerLowPosition(3), 0x00).Set(SystemPointerHighPosition(3), 0xA0)
-           .Set(GroupCountPosition(kKpg35d, 3, 0), 1)
+           .Set(DatPointerLowAt(3), 0x00).Set(DatPointerHighAt(3), 0xA0)
+           .Set(DatGroupCountAt(kKpg35d, 3, 0), 1)
            .Bytes()},
   };
   for (const Case& c : cases) {
@@ -197,7 +203,7 @@ TEST(Kpg35dBatch, RefusesAFileItWouldReachPastTheEndOf) {
   // A system whose count is 0 reaches no further than the count table, and the
   // KPG35D batch stops at FieldByte 4 of the last TX field.
   DatFileBuilder far(kKpg35d);
-  far.Set(SystemPointerLowPosition(1), 0x00).Set(SystemPointerHighPosition(1), 0x70);
+  far.Set(DatPointerLowAt(1), 0x00).Set(DatPointerHighAt(1), 0x70);
   const auto whole = build(1000, 3).Truncate(last_mhz_byte).Bytes();
   EXPECT_EQ(RunDat(whole, {""}).screen, CompletionScreen("2"));
   EXPECT_EQ(RunDat(far.Bytes(), {""}).screen, CompletionScreen("0"));

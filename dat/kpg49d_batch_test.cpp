@@ -8,11 +8,19 @@
 #include "dat/dat_layout.h"
 #include "testing/dat_file.h"
 #include "testing/dat_run.h"
+#include "testing/failure_address.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
+using testkit::DatBaseOf;
+using testkit::DatCodeByteAt;
+using testkit::DatFieldByteAt;
 using testkit::DatFileBuilder;
+using testkit::DatGroupCountAt;
+using testkit::DatPointerHighAt;
+using testkit::DatPointerLowAt;
 using testkit::FieldBytes;
 using testkit::FieldIn;
 using testkit::RunDat;
@@ -77,7 +85,7 @@ TEST(Kpg49dBatch, MovesEachFieldCountsFrequencyChangesAndFixesCodeBytes) {
   EXPECT_EQ(run.screen, CompletionScreen(std::to_string(kRecordChanges)));
   const auto expected = RecordsFile(true);
   for (int r = 0; r < static_cast<int>(kRecords.size()); ++r) {
-    const std::int64_t base = WideSystemBase(200, 0);
+    const std::int64_t base = DatBaseOf(200);
     EXPECT_EQ(FieldIn(run.bytes, base, r, kRx), kRecords[r].rx_out) << "record " << r;
     EXPECT_EQ(FieldIn(run.bytes, base, r, kTx), kRecords[r].tx_out) << "record " << r;
   }
@@ -105,17 +113,17 @@ TEST(Kpg49dBatch, SkipsAbsentSystemsEmptySystemsAndRecordsBeyondTheCount) {
   DatFileBuilder file(kKpg49d);
   file.System(2, 0x01FF, 1).Field(2, 0, kRx, rx935);   // 0xFF low byte: no system
   file.System(3, 0x0300, 2).Field(3, 1, kRx, rx935);   // record 1 beyond a count of 1
-  file.Set(GroupCountPosition(kKpg49d, 3, file.Base(3)), 1);
+  file.Set(DatGroupCountAt(kKpg49d, 3, file.Base(3)), 1);
   file.System(4, 0x0400, 0);                           // no groups
   file.System(32, 0x0500, 1).Field(32, 0, kRx, rx935);
-  file.Set(SystemPointerLowPosition(5), 0x10).Set(SystemPointerHighPosition(5), 0xFF);
+  file.Set(DatPointerLowAt(5), 0x10).Set(DatPointerHighAt(5), 0xFF);
   const auto before = file.Bytes();
 
   const auto run = RunDat(before, {""});
   EXPECT_EQ(run.screen, CompletionScreen("1"));
   auto expected = before;
   for (int k = 1; k <= 4; ++k) {
-    expected[FieldBytePosition(file.Base(32), 0, kRx, k) - 1] = rx927[k - 1];
+    expected[DatFieldByteAt(file.Base(32), 0, kRx, k) - 1] = rx927[k - 1];
   }
   EXPECT_EQ(run.bytes, expected);
   EXPECT_EQ(run.writes, 3 * 2 * 2);  // record 0 of system 3 and of system 32
@@ -139,12 +147,11 @@ TEST(Kpg49dBatch, PointerBeyondSigned16BitsFailsAfterEarlierSystemsAreConverted)
     const auto run = RunDat(file.Bytes(), {""});
     ASSERT_TRUE(run.failure) << pointer;
     EXPECT_EQ(run.failure->text, "Overflow");
-    EXPECT_EQ(run.failure->where.module, place::kDatSystemBase.module);
-    EXPECT_EQ(run.failure->where.site, place::kDatSystemBase.site);
+    EXPECT_EQ(AddressOf(run.failure->where), "0005:0010");
     EXPECT_EQ(run.screen, kHead) << "no completion line";
     auto expected = file.Bytes();
-    expected[FieldBytePosition(file.Base(1), 0, kRx, 3) - 1] = 0x75;
-    expected[FieldBytePosition(file.Base(1), 0, kRx, 4) - 1] = 0x92;
+    expected[DatFieldByteAt(file.Base(1), 0, kRx, 3) - 1] = 0x75;
+    expected[DatFieldByteAt(file.Base(1), 0, kRx, 4) - 1] = 0x92;
     EXPECT_EQ(run.bytes, expected) << "system 1 converted, systems 2 and 3 not";
   }
 }
@@ -159,25 +166,25 @@ TEST(Kpg49dBatch, RefusesAFileItWouldReachPastTheEndOf) {
     file.System(2, pointer, groups).Field(2, groups - 1, kRx, rx935);
     return file;
   };
-  const std::int64_t last_code_byte = CodeBytePosition(build(1000, 3).Base(2), 2, kTx);
+  const std::int64_t last_code_byte = DatCodeByteAt(build(1000, 3).Base(2), 2, kTx);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
   };
   const std::vector<Case> cases = {
       {"last TX code byte cut off", build(1000, 3).Truncate(last_code_byte - 1).Bytes()},
-      {"group count past the end", build(1000, 1).Truncate(WideSystemBase(0xE8, 0x03)).Bytes()},
+      {"group count past the end", build(1000, 1).Truncate(DatBaseOf(1000)).Bytes()},
       {"pointer table cut short", build(1000, 1).Truncate(113).Bytes()},
       {"only a signature", {'K', 'P', 'G', '4', '9'}},
       {"past the end and beyond 16 bits",
-       build(40000, 1).Truncate(WideSystemBase(0x40, 0x9C) + 40).Bytes()},
+       build(40000, 1).Truncate(DatBaseOf(40000) + 40).Bytes()},
       // The file is measured whole before anything is written: a system that
       // does not fit refuses it even behind one beyond 16 bits.
       {"beyond 16 bits, then a system past the end",
        DatFileBuilder(kKpg49d)
            .System(1, 200, 1).Field(1, 0, kRx, rx935)
            .System(2, 32717, 1).Field(2, 0, kRx, rx935)
-           .Set(SystemPointerLowPosition(3), 0x00).Set(SystemPointerHighPosition(3), 0xA0)
+           .Set(DatPointerLowAt(3), 0x00).Set(DatPointerHighAt(3), 0xA0)
            .Bytes()},
   };
   for (const Case& c : cases) {
@@ -192,6 +199,19 @@ TEST(Kpg49dBatch, RefusesAFileItWouldReachPastTheEndOf) {
   const auto run = RunDat(whole, {""});
   EXPECT_EQ(run.screen, CompletionScreen("2"));
   EXPECT_EQ(run.bytes.size(), whole.size());
+}
+
+// A system with no groups needs nothing past its group count: a file whose
+// last byte is that count of 0 is converted, not refused.
+TEST(Kpg49dBatch, FileEndingOnAGroupCountOfZeroIsConverted) {
+  DatFileBuilder file(kKpg49d);
+  file.System(1, 1000, 0);
+  file.Truncate(DatGroupCountAt(kKpg49d, 1, file.Base(1)));
+  ASSERT_EQ(file.Bytes().back(), 0);
+  const auto run = RunDat(file.Bytes(), {""});
+  EXPECT_FALSE(run.failure);
+  EXPECT_EQ(run.screen, kHead + "Proccessing Complete.  0 Chanage(s) made.\n");
+  EXPECT_EQ(run.bytes, file.Bytes());
 }
 
 }  // namespace

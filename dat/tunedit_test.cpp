@@ -11,12 +11,21 @@
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "testing/dat_file.h"
+#include "testing/failure_address.h"
 #include "testing/recording_store.h"
 
 namespace orv::dat {
 namespace {
 
+using testkit::AddressOf;
+using testkit::DatCodeByteAt;
+using testkit::DatFieldByteAt;
 using testkit::DatFileBuilder;
+using testkit::DatGroupCountAt;
+using testkit::DatGroupNumberAt;
+using testkit::DatPointerHighAt;
+using testkit::DatPointerLowAt;
+using testkit::DatTypeByteAt;
 using Bytes = std::vector<std::uint8_t>;
 using FrequencyField::kRx;
 using FrequencyField::kTx;
@@ -100,7 +109,7 @@ Session RunTunedit(DatVariant v, Bytes bytes, std::vector<std::string> replies) 
 }
 
 Bytes WithField(Bytes bytes, std::int64_t base, int r, FrequencyField f, testkit::FieldBytes value) {
-  for (int k = 1; k <= 4; ++k) bytes[FieldBytePosition(base, r, f, k) - 1] = value[k - 1];
+  for (int k = 1; k <= 4; ++k) bytes[DatFieldByteAt(base, r, f, k) - 1] = value[k - 1];
   return bytes;
 }
 Bytes WithByte(Bytes bytes, std::int64_t position, int value) {
@@ -156,9 +165,9 @@ TEST_P(BothVariants, SystemTextIsAskedAgain) {
 
 TEST(Tunedit, RefusalsKeepTheSystemPromptOnTheSameLine) {
   DatFileBuilder b = OneSystemFile(DatVariant::kKpg49d);
-  b.Set(SystemPointerLowPosition(2), 0x10).Set(SystemPointerHighPosition(2), 0xFF);  // no system
+  b.Set(DatPointerLowAt(2), 0x10).Set(DatPointerHighAt(2), 0xFF);  // no system
   b.System(3, 400, 1, 0x00);                                                          // trunked
-  b.Set(SystemPointerLowPosition(4), 0xFF).Set(SystemPointerHighPosition(4), 0x01);  // no groups
+  b.Set(DatPointerLowAt(4), 0xFF).Set(DatPointerHighAt(4), 0x01);  // no groups
   Session s = RunTunedit(DatVariant::kKpg49d, b.Bytes(), {"2", "3", "4", "1", "9", "0"});
   EXPECT_EQ(s.screen, StartScreen(DatVariant::kKpg49d) +
                           "Input a System number (1-32) or 0 to Quit? 2\n"
@@ -245,7 +254,7 @@ TEST(Tunedit, Kpg35dTypeAndCountComeFromTheTables) {
 
 TEST_P(BothVariants, GroupCountZeroFindsNoGroup) {
   DatFileBuilder b = OneSystemFile(GetParam());
-  b.Set(GroupCountPosition(GetParam(), 1, b.Base(1)), 0);
+  b.Set(DatGroupCountAt(GetParam(), 1, b.Base(1)), 0);
   Session s = RunTunedit(GetParam(), b.Bytes(), {"1", "3", "0"});
   EXPECT_EQ(s.screen, StartScreen(GetParam()) + SystemAsk("1") + GroupAsk("3") +
                           "Group Not found. " + SystemAsk("0") + Done(" 0 "));
@@ -346,7 +355,7 @@ TEST_P(BothVariants, RxEntriesAreCheckedFilledAndWritten) {
         expected += FrequencyScreen(v, " 1 ", " 5 ", c.shown, "896.5125", "Q");
         bytes = WithField(original, b.Base(1), 1, kRx, k49 ? c.kpg49d : c.kpg35d);
         // A KPG49D code byte of 0x33 goes to 0x32 with its field, and only with it.
-        if (k49) bytes = WithByte(bytes, CodeBytePosition(b.Base(1), 1, kRx), 0x32);
+        if (k49) bytes = WithByte(bytes, DatCodeByteAt(b.Base(1), 1, kRx), 0x32);
         count = " 1 ";
         break;
       case Outcome::kOutOfRange:
@@ -375,8 +384,8 @@ TEST(Tunedit, Kpg49dCodeByteRuleFollowsTheEditedFieldOnly) {
   DatFileBuilder b = OneSystemFile(DatVariant::kKpg49d);
   const std::int64_t base = b.Base(1);
   const Bytes original = b.Bytes();
-  const std::int64_t rx_code = CodeBytePosition(base, 1, kRx);
-  const std::int64_t tx_code = CodeBytePosition(base, 1, kTx);
+  const std::int64_t rx_code = DatCodeByteAt(base, 1, kRx);
+  const std::int64_t tx_code = DatCodeByteAt(base, 1, kTx);
 
   Session tx_only = RunTunedit(DatVariant::kKpg49d, original, {"1", "5", "T", "902.5", "Q", "0"});
   Bytes expected = WithField(original, base, 1, kTx, {0x00, 0x00, 0x25, 0x90});
@@ -406,8 +415,8 @@ TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   std::vector<std::int64_t> log;
   for (const auto& [position, value] : bytes_log.writes) log.push_back(position);
   std::vector<std::int64_t> expected;
-  for (int k = 1; k <= 4; ++k) expected.push_back(FieldBytePosition(base, 1, kTx, k));
-  if (v == DatVariant::kKpg49d) expected.push_back(CodeBytePosition(base, 1, kTx));
+  for (int k = 1; k <= 4; ++k) expected.push_back(DatFieldByteAt(base, 1, kTx, k));
+  if (v == DatVariant::kKpg49d) expected.push_back(DatCodeByteAt(base, 1, kTx));
   EXPECT_EQ(log, expected);
 }
 
@@ -435,7 +444,7 @@ TEST(Tunedit, AfterAnEditTheGroupNumberIsKeptUntilAFrequencyScreenIsShown) {
   b.System(1, 63, 1).GroupNumber(1, 0, 5).Field(1, 0, kRx, {0xFF, 0xFF, 0x35, 0x09});
   b.System(5, 400, 2).GroupNumber(5, 0, 6).Field(5, 0, kRx, kRx35).Field(5, 0, kTx, kTx35);
   b.GroupNumber(5, 1, 5).Field(5, 1, kRx, kRx35).Field(5, 1, kTx, kTx35);
-  ASSERT_EQ(FieldBytePosition(b.Base(1), 0, kRx, 1), SystemTypePosition(DatVariant::kKpg35d, 1, 0));
+  ASSERT_EQ(DatFieldByteAt(b.Base(1), 0, kRx, 1), DatTypeByteAt(DatVariant::kKpg35d, 1, 0));
   Session s = RunTunedit(DatVariant::kKpg35d, b.Bytes(), {"1", "5", "R", "902", "5", "Q", "0"});
   const DatVariant v = DatVariant::kKpg35d;
   EXPECT_EQ(s.screen, StartScreen(v) + SystemAsk("1") + GroupAsk("5") +
@@ -450,7 +459,7 @@ TEST_P(BothVariants, OnlyRecordsWhollyInsideTheFileAreFound) {
   // The last byte an edit can write: the TxCodeByte of KPG49D, TX FieldByte 4 of KPG35D.
   const int last = v == DatVariant::kKpg49d ? 10 : 8;
   DatFileBuilder b = OneSystemFile(v);
-  const std::int64_t end = GroupNumberPosition(b.Base(1), 2) + last;
+  const std::int64_t end = DatGroupNumberAt(b.Base(1), 2) + last;
 
   Bytes whole = b.Truncate(end).Bytes();
   Session found = RunTunedit(v, whole, {"1", "7", "R", "910", "Q", "0"});
@@ -467,13 +476,12 @@ TEST_P(BothVariants, OnlyRecordsWhollyInsideTheFileAreFound) {
 TEST_P(BothVariants, PointerAbove32716OverflowsAndKeepsEarlierEdits) {
   const DatVariant v = GetParam();
   DatFileBuilder b = OneSystemFile(v);
-  b.Set(SystemPointerLowPosition(2), 0xCD).Set(SystemPointerHighPosition(2), 0x7F);  // 32717
+  b.Set(DatPointerLowAt(2), 0xCD).Set(DatPointerHighAt(2), 0x7F);  // 32717
   const Bytes original = b.Bytes();
   Session s = RunTunedit(v, original, {"1", "5", "R", "902", "Q", "2", "0"});
   ASSERT_TRUE(s.failure);
   EXPECT_EQ(s.failure->text, kOverflow);
-  EXPECT_EQ(s.failure->where.module, place::kTuneditSystemBase.module);
-  EXPECT_EQ(s.failure->where.site, place::kTuneditSystemBase.site);
+  EXPECT_EQ(AddressOf(s.failure->where), "0005:0020");
   EXPECT_EQ(s.screen.find("Proccessing Complete."), std::string::npos);
   EXPECT_NE(s.bytes, original);  // the write of 902 stays
 }

@@ -7,9 +7,12 @@
 
 #include "runtime/capture_console.h"
 #include "runtime/number_text.h"
+#include "testing/failure_address.h"
 
 namespace orv {
 namespace {
+
+using testkit::AddressOf;
 
 struct NumberTextCase {
   float value;
@@ -204,8 +207,7 @@ TEST_F(ConsoleTest, EndOfInputEndsTheRunInsteadOfAskingForEver) {
     FAIL() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.text, "Input past end of file");
-    EXPECT_EQ(f.where.module, place::kConsoleReply.module);
-    EXPECT_EQ(f.where.site, place::kConsoleReply.site);
+    EXPECT_EQ(AddressOf(f.where), "0001:0020");
   }
   EXPECT_EQ(Screen(), "Group? bad\n\nRedo from start\nGroup? ");
 }

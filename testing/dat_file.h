@@ -1,10 +1,10 @@
 // Builds small DAT files byte by byte for tests: the signature, the system
 // pointer table, group counts and type bytes where the variant keeps them, and
-// group records with their frequency fields. Header-only so that unit tests and
-// whole-program tests can share it.
+// group records with their frequency fields. Every position is written out
+// here, not taken from the program's layout, so that a mistake in the layout
+// fails the tests instead of moving the fixture along with it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,42 +18,67 @@ namespace orv::testkit {
 // FieldByte 1 to 4 of a frequency field, lowest position first.
 using FieldBytes = std::array<std::uint8_t, 4>;
 
+// 1-based positions of a DAT file. The signature "49" or "35" stands at 4
+// and 5; entry s (1 to 32) of the system pointer table at 51 + 2(s - 1), low
+// byte first; a system's block begins after its base, pointer + 51.
+constexpr std::int64_t DatPointerLowAt(int s) { return 51 + 2 * (s - 1); }
+constexpr std::int64_t DatPointerHighAt(int s) { return 52 + 2 * (s - 1); }
+constexpr std::int64_t DatBaseOf(int pointer) { return pointer + 51; }
+// KPG49D: block bytes 1 and 2; KPG35D: the tables at 115..146 and 147..178.
+constexpr std::int64_t DatGroupCountAt(dat::DatVariant variant, int s, std::int64_t base) {
+  return variant == dat::DatVariant::kKpg49d ? base + 1 : 114 + s;
+}
+constexpr std::int64_t DatTypeByteAt(dat::DatVariant variant, int s, std::int64_t base) {
+  return variant == dat::DatVariant::kKpg49d ? base + 2 : 146 + s;
+}
+// Group record r (0-based) from block byte 32 + 32r: its group number, then
+// the RX field (record bytes 1-4), the TX field (5-8), and in KPG49D files
+// the RX and TX code bytes (9, 10).
+constexpr std::int64_t DatGroupNumberAt(std::int64_t base, int r) { return base + 32 + 32 * r; }
+constexpr std::int64_t DatFieldByteAt(std::int64_t base, int r, dat::FrequencyField field, int k) {
+  return base + 32 + 32 * r + (field == dat::FrequencyField::kRx ? 0 : 4) + k;
+}
+constexpr std::int64_t DatCodeByteAt(std::int64_t base, int r, dat::FrequencyField field) {
+  return base + 32 + 32 * r + (field == dat::FrequencyField::kRx ? 9 : 10);
+}
+
 class DatFileBuilder {
  public:
   // A file holding the signature of the variant and tables in which no system
   // exists: every pointer 0xFF 0xFF, every KPG35D group count 0 and type 0xFF.
   explicit DatFileBuilder(dat::DatVariant variant) : variant_(variant), bytes_(kHeaderSize, 0) {
-    Set(dat::kSignatureFirstPosition, variant == dat::DatVariant::kKpg49d ? '4' : '3');
-    Set(dat::kSignatureSecondPosition, variant == dat::DatVariant::kKpg49d ? '9' : '5');
-    for (int s = 1; s <= dat::kSystemCount; ++s) {
-      Set(dat::SystemPointerLowPosition(s), 0xFF);
-      Set(dat::SystemPointerHighPosition(s), 0xFF);
-      if (variant == dat::DatVariant::kKpg35d) Set(dat::SystemTypePosition(variant, s, 0), 0xFF);
+    const bool k49 = variant == dat::DatVariant::kKpg49d;
+    Set(4, k49 ? '4' : '3');
+    Set(5, k49 ? '9' : '5');
+    for (int s = 1; s <= 32; ++s) {
+      Set(DatPointerLowAt(s), 0xFF);
+      Set(DatPointerHighAt(s), 0xFF);
+      if (!k49) Set(DatTypeByteAt(variant, s, 0), 0xFF);
     }
   }
 
   // Makes system s exist at the given SystemPointer with group_count records;
   // the file grows to hold its block up to the end of the last record.
   DatFileBuilder& System(int s, int pointer, int group_count, int type_byte = 0xFF) {
-    Set(dat::SystemPointerLowPosition(s), pointer & 0xFF);
-    Set(dat::SystemPointerHighPosition(s), (pointer >> 8) & 0xFF);
-    const std::int64_t base = dat::WideSystemBase(pointer & 0xFF, (pointer >> 8) & 0xFF);
+    Set(DatPointerLowAt(s), pointer & 0xFF);
+    Set(DatPointerHighAt(s), (pointer >> 8) & 0xFF);
+    const std::int64_t base = DatBaseOf(pointer & 0xFFFF);
     bases_[s] = base;
-    Set(dat::GroupCountPosition(variant_, s, base), group_count);
-    Set(dat::SystemTypePosition(variant_, s, base), type_byte);
-    Grow(dat::GroupNumberPosition(base, group_count) - 1);
+    Set(DatGroupCountAt(variant_, s, base), group_count);
+    Set(DatTypeByteAt(variant_, s, base), type_byte);
+    Grow(DatGroupNumberAt(base, group_count) - 1);
     return *this;
   }
 
   DatFileBuilder& Field(int s, int r, dat::FrequencyField field, FieldBytes value) {
-    for (int k = 1; k <= 4; ++k) Set(dat::FieldBytePosition(Base(s), r, field, k), value[k - 1]);
+    for (int k = 1; k <= 4; ++k) Set(DatFieldByteAt(Base(s), r, field, k), value[k - 1]);
     return *this;
   }
   DatFileBuilder& GroupNumber(int s, int r, int number) {
-    return Set(dat::GroupNumberPosition(Base(s), r), number);
+    return Set(DatGroupNumberAt(Base(s), r), number);
   }
   DatFileBuilder& CodeByte(int s, int r, dat::FrequencyField field, int value) {
-    return Set(dat::CodeBytePosition(Base(s), r, field), value);
+    return Set(DatCodeByteAt(Base(s), r, field), value);
   }
   // Any byte at a 1-based position; the file grows to reach it.
   DatFileBuilder& Set(std::int64_t position, int value) {
@@ -90,7 +115,7 @@ inline FieldBytes FieldIn(const std::vector<std::uint8_t>& bytes, std::int64_t b
                           dat::FrequencyField field) {
   FieldBytes value{};
   for (int k = 1; k <= 4; ++k) {
-    const std::int64_t position = dat::FieldBytePosition(base, r, field, k);
+    const std::int64_t position = DatFieldByteAt(base, r, field, k);
     value[k - 1] = position <= static_cast<std::int64_t>(bytes.size())
                        ? bytes[static_cast<std::size_t>(position - 1)]
                        : 0;

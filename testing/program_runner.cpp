@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -38,6 +39,48 @@ std::vector<char*> Argv(const std::string& binary, const std::vector<std::string
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// Copies of the built binaries that the unprivileged user can run: the
+// checkout may lie in a private home directory (mode 0700, like /root) that
+// this user cannot enter. The copies live in a temporary directory of their
+// own, readable by all, removed when the test program ends.
+class ReachableCopies {
+ public:
+  ~ReachableCopies() {
+    if (dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  const std::string& Of(const std::string& binary) {
+    auto found = copies_.find(binary);
+    if (found != copies_.end()) return found->second;
+    if (dir_.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "orvantik-bin-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+      dir_ = pattern;
+      if (chmod(dir_.c_str(), 0755) != 0) throw std::runtime_error("chmod failed on " + dir_);
+    }
+    // One subdirectory a copy, so that each keeps its own name.
+    const std::string sub = dir_ + "/" + std::to_string(copies_.size());
+    if (mkdir(sub.c_str(), 0755) != 0) throw std::runtime_error("mkdir failed on " + sub);
+    const std::string copy = sub + "/" + std::filesystem::path(binary).filename().string();
+    std::filesystem::copy_file(binary, copy);
+    if (chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("chmod failed on " + copy);
+    return copies_.emplace(binary, copy).first->second;
+  }
+
+ private:
+  std::string dir_;
+  std::map<std::string, std::string> copies_;
+};
+
+// The binary to start: a reachable copy when the run drops to the unprivileged user.
+std::string BinaryFor(const std::string& binary, const RunOptions& options) {
+  if (!options.unprivileged || geteuid() != 0) return binary;
+  static ReachableCopies copies;
+  return copies.Of(binary);
+}
+
 }  // namespace
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
@@ -54,7 +97,7 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(binary, args, storage);
+  std::vector<char*> argv = Argv(BinaryFor(binary, options), args, storage);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {

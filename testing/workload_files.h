@@ -139,8 +139,8 @@ inline void SetMhzBytes(DatFileBuilder& file, dat::DatVariant variant, int s, in
                         int n) {
   for (dat::FrequencyField field : {dat::FrequencyField::kRx, dat::FrequencyField::kTx}) {
     const FieldBytes moved = MovedField(variant, field, n);
-    file.Set(dat::FieldBytePosition(file.Base(s), r, field, 3), moved[2]);
-    file.Set(dat::FieldBytePosition(file.Base(s), r, field, 4), moved[3]);
+    file.Set(DatFieldByteAt(file.Base(s), r, field, 3), moved[2]);
+    file.Set(DatFieldByteAt(file.Base(s), r, field, 4), moved[3]);
   }
 }
 

@@ -132,10 +132,10 @@ TEST(DatProgram, SystemBeyondThe16BitLayoutEndsTheRunAfterEarlierSystems) {
     for (FrequencyField field : {FrequencyField::kRx, FrequencyField::kTx}) {
       const std::int64_t base = file.Base(1);
       for (int k = 3; k <= 4; ++k) {
-        const auto p = dat::FieldBytePosition(base, r, field, k) - 1;
+        const auto p = DatFieldByteAt(base, r, field, k) - 1;
         expected[p] = converted[p];
       }
-      const auto c = dat::CodeBytePosition(base, r, field) - 1;
+      const auto c = DatCodeByteAt(base, r, field) - 1;
       expected[c] = converted[c];
     }
   }

@@ -96,8 +96,13 @@ TEST(DriverProgram, EndOfInputAtAQuestionIsAFailure) {
 }
 
 TEST(DriverProgram, NewestFileOfTheLastMatchingKindIsOffered) {
+  struct File {
+    std::string name;
+    int time;  // modification time: seconds,
+    long nanoseconds = 0;  // and nanoseconds within the second
+  };
   struct Case {
-    std::vector<std::pair<std::string, int>> files;  // name, modification time
+    std::vector<File> files;
     std::string offered;
   };
   const Case cases[] = {
@@ -106,12 +111,14 @@ TEST(DriverProgram, NewestFileOfTheLastMatchingKindIsOffered) {
       {{{"x.dat", 900}, {"y.900", 800}, {"z.910", 100}}, "Z.910"},
       {{{"Mixed.900", 100}, {"second.900", 100}}, "SECOND.900"},  // equal times: by name
       {{{"longername.900", 500}, {"short.900", 100}}, "SHORT.900"},  // only 8.3 names are listed
+      // Saved within the same second: the later one, though its name sorts first.
+      {{{"a.900", 100, 900'000'000}, {"b.900", 100, 100'000'000}}, "A.900"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    for (const auto& [name, time] : c.files) {
-      dir.WriteText(name, "data");
-      dir.SetModified(name, 1700000000 + time);
+    for (const File& file : c.files) {
+      dir.WriteText(file.name, "data");
+      dir.SetModified(file.name, 1700000000 + file.time, file.nanoseconds);
     }
     ProgramRun run = RunProgram(dir, {}, Input("N\nnone.zzz\n"));
     EXPECT_EQ(run.out, Screen("The latest file used was: " + c.offered + "\n" + kConfirmText +

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "fuzz/model_file.h"
 #include "testing/fault_support.h"
 #include "testing/workload_files.h"
@@ -31,19 +29,22 @@ struct Kind {
 struct Measured {
   TracedRun run;
   std::uint64_t read_bytes;
-  double seconds;
+  int reads;
 };
+
+// Peak memory of two runs of the same program differs by up to about 640 KiB
+// when other processes load the machine; holding even a small part of a
+// 5 GiB file would be far more.
+constexpr long kRssMarginKib = 8 * 1024;
 
 std::optional<Measured> Measure(const ScratchDir& dir, const Kind& kind) {
   DataFileCalls calls(kind.name);
-  auto start = std::chrono::steady_clock::now();
   auto run = RunTraced(dir, {kind.name}, kind.input, [&](const TraceStep& step) {
     calls.Note(step);
     return 0;
   });
   if (!run) return std::nullopt;
-  return Measured{*run, calls.read_bytes,
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+  return Measured{*run, calls.read_bytes, calls.reads};
 }
 
 TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
@@ -71,8 +72,8 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
     EXPECT_EQ(huge->run.out, small->run.out);
     EXPECT_EQ(huge->run.exit_code, 0);
     EXPECT_LE(huge->read_bytes, 64u * 1024) << "no layout reaches past 64 KiB";
-    EXPECT_LT(huge->run.max_rss_kib, small->run.max_rss_kib + 512);
-    EXPECT_LT(huge->seconds, small->seconds + 1.0);
+    EXPECT_EQ(huge->reads, small->reads) << "as many reads as of the small file";
+    EXPECT_LT(huge->run.max_rss_kib, small->run.max_rss_kib + kRssMarginKib);
 
     struct stat st {};
     ASSERT_EQ(stat(dir.PathOf(kind.name).c_str(), &st), 0);

@@ -111,7 +111,7 @@ TEST(TuneditProgram, Kpg35dSessionRefusesBadEntriesThenWrites) {
 TEST(TuneditProgram, SystemPointerAbove32716EndsTheRunWithOverflow) {
   ScratchDir dir;
   DatFileBuilder b = RadioFile(DatVariant::kKpg49d);
-  b.Set(dat::SystemPointerLowPosition(1), 0xCD).Set(dat::SystemPointerHighPosition(1), 0x7F);
+  b.Set(DatPointerLowAt(1), 0xCD).Set(DatPointerHighAt(1), 0x7F);
   dir.Write("radio.dat", b.Bytes());
   ProgramRun run = RunProgram(dir, {"radio.dat"}, Input("E\n1\n"));
   EXPECT_EQ(AfterBanner(run),

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "testing/fault_tracer.h"
 #include "testing/program_runner.h"
 #include "testing/view_files.h"
@@ -46,6 +49,13 @@ TEST(ViewConvertTo, EveryModelGetsWhatOrvantikWritesAndTheFileStaysUntouched) {
   Bytes big = testkit::Tk941File();
   for (std::size_t i = big.size(); i < 100'000; ++i) big.push_back(static_cast<std::uint8_t>(i * 13));
   files.push_back({"WHOLE.910", big});
+  // And the bundled samples.
+  for (const auto& entry : std::filesystem::directory_iterator(ORVANTIK_SAMPLES_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "README" || name == "make_samples.cpp") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.push_back({name, Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+  }
   for (const ModelFile& file : files) {
     SCOPED_TRACE(file.name);
     ScratchDir dir;

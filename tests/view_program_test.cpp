@@ -227,5 +227,25 @@ TEST(ViewProgram, ErrorsAndExitCodes) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{".hidden.900", "notes.txt"}));
 }
 
+// The count of entries reads right for one entry as for many.
+TEST(ViewProgram, CountsOneEntryAsOneEntry) {
+  Bytes one = Kpg25dFile(760, kViewFiller);
+  SetKpg25dList(one, 0, 0x6850, 1);
+  SetKpg25dRecord(one, 616, 0x9A41, 0x06);
+  ScratchDir dir;
+  dir.Write("ONE.910", one);
+  dir.Write("THREE.910", Tk941File());
+  const ProgramRun run = RunView(dir, {"ONE.910"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string last_line = "\n1 entry (in band: 0, outside band: 1, empty: 0).\n";
+  ASSERT_GE(run.out.size(), last_line.size()) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - last_line.size()), last_line) << run.out;
+  const std::string preview = RunView(dir, {"--preview", "ONE.910"}).out;
+  EXPECT_NE(preview.find(" (1 entry).\n"), std::string::npos) << preview;
+  const std::string many = RunView(dir, {"THREE.910"}).out;
+  EXPECT_NE(many.find("\n3 entries (in band: 0, outside band: 3, empty: 0).\n"), std::string::npos)
+      << many;
+}
+
 }  // namespace
 }  // namespace orv::testkit

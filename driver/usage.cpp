@@ -1,0 +1,101 @@
+#include "driver/usage.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/models.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kIntroduction =
+    "Usage: orvantik [FILE]\n"
+    "Moves the channel frequencies held in a Kenwood radio data file into the\n"
+    "902-928 MHz band. FILE is the file saved by the radio programming package;\n"
+    "its extension (in any case) says which radio it is for:\n";
+
+constexpr std::string_view kHowItGoes =
+    "\n"
+    "The file is changed in place and no copy is kept: copy it first. To look\n"
+    "before converting, run 'orvantik-view --preview FILE', which changes nothing;\n"
+    "'orvantik-view --convert-to OUT FILE' writes the converted file to OUT and\n"
+    "leaves FILE as it was: a dry run that keeps the original as its backup.\n"
+    "Convert a TK-940 (.810) file only once: a second run raises codes again.\n"
+    "\n"
+    "Without FILE, the newest data file of one kind in the current directory is\n"
+    "offered: the newest .910 file if there is one, else the newest .900 file,\n"
+    "else the newest .DAT file (only names of 8 characters or fewer with a\n"
+    "3-character extension are looked at). Any reply but N takes the offered file,\n"
+    "Enter included; N asks for a name. With no such file, a name is asked for.\n"
+    "For a DAT file, E at the mode question starts Tunedit, where the frequency of\n"
+    "one group is typed in; any other reply, Enter included, runs the batch.\n"
+    "\n"
+    "Exit codes: 0 after a run, also when the file is not found or its extension\n"
+    "is none of the above (nothing is changed then); 255 after a failure report\n"
+    "such as \"Permission denied\" or \"Overflow\" (the file keeps the changes\n"
+    "made before it).\n"
+    "  --help, -h, /?   show this text\n"
+    "  --version        show the version\n";
+
+// What a run does to a file of the model, in a few words.
+std::string_view WhatItDoes(ModelCode code) {
+  switch (code) {
+    case ModelCode::kTk431:
+    case ModelCode::kTk941:
+      return "935-940 MHz moved down into the band";
+    case ModelCode::kTk940:
+    case ModelCode::kTk930:
+    case ModelCode::kTk930Hd:
+      return "851-870 MHz moved up into the band";
+    case ModelCode::kDat:
+      return "told apart by a signature in the file; 935-939 and 896-900 MHz\n"
+             "moved by the batch, or typed in with Tunedit";
+    case ModelCode::kTk931:
+    case ModelCode::kTk931Hd:
+      return "no longer supported (a notice, no change)";
+    default:
+      return "";
+  }
+}
+
+std::string RadioText(const Model& model) {
+  std::string text(model.radio);
+  if (!model.package.empty()) text += " (" + std::string(model.package) + ")";
+  return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  constexpr std::size_t kIndent = 8;  // "  .EXT  "
+  constexpr std::size_t kWidest = 18;  // a radio text wider than this gets lines of its own
+  std::size_t column = 0;
+  for (const Model& model : kModels) {
+    const std::size_t width = RadioText(model).size();
+    if (width <= kWidest) column = std::max(column, width);
+  }
+  std::string text(kIntroduction);
+  // The converters first, then the retired models.
+  for (bool retired : {false, true}) {
+    for (const Model& model : kModels) {
+      if ((model.layout == Layout::kNone) != retired) continue;
+      const std::string radio = RadioText(model);
+      text += "  ." + std::string(model.extension) + "  " + radio;
+      std::string_view what = WhatItDoes(model.code);
+      if (radio.size() > kWidest) {
+        text += ",\n" + std::string(kIndent, ' ');
+      } else {
+        text += std::string(column - radio.size() + 2, ' ');
+      }
+      for (std::size_t end; (end = what.find('\n')) != std::string_view::npos;) {
+        text += std::string(what.substr(0, end)) + "\n" + std::string(kIndent, ' ');
+        what.remove_prefix(end + 1);
+      }
+      text += std::string(what) + "\n";
+    }
+  }
+  text += kHowItGoes;
+  return text;
+}
+
+}  // namespace orv

@@ -1,0 +1,12 @@
+// The text of orvantik --help.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// The usage, the radio of each extension (from the model table), how a run
+// goes and the exit codes; every line fits an 80-column console.
+std::string UsageText();
+
+}  // namespace orv

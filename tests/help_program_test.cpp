@@ -1,0 +1,88 @@
+// The --help texts, read by someone who never saw the README: they fit an
+// 80-column console, and the radio that orvantik's help names for each
+// extension is the one a run on such a file works on.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+
+#include "testing/dat_file.h"
+#include "testing/kpg16d_file.h"
+#include "testing/kpg25d_file.h"
+#include "testing/kpg5d_file.h"
+#include "testing/program_runner.h"
+
+namespace orv::testkit {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The help line of the table that lists this extension.
+std::string TableLine(const std::string& help, const std::string& extension) {
+  for (const std::string& line : Lines(help)) {
+    if (line.rfind("  .", 0) == 0 && line.find(extension) != std::string::npos) return line;
+  }
+  return "";
+}
+
+// True when the text holds the word and no letter or digit follows it (TK-930, not TK-930HD).
+bool HasWord(const std::string& text, const std::string& word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]))) return true;
+  }
+  return false;
+}
+
+TEST(HelpProgram, EachExtensionNamesTheRadioThatARunOnSuchAFileWorksOn) {
+  const std::string help = RunProgram(ScratchDir(), {"--help"}).out;
+  struct Case {
+    std::string file;
+    Bytes bytes;
+    std::string input;  // the reply to a question the run asks
+    std::string radio;  // in the help line and in what the run prints
+  };
+  const std::vector<Case> cases = {
+      {"radio.900", Kpg16dFile(), "", "TK-431"},
+      {"radio.910", Kpg25dFile(800), "", "TK-941"},
+      {"radio.810", Kpg25dFile(800), "", "TK-940"},
+      {"radio.b80", Kpg5dFile(2500), "", "TK-930"},
+      {"radio.f80", Kpg5dFile(2500), "", "TK-930HD"},
+      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg49d).Bytes(), "\n", "KPG49D"},
+      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg35d).Bytes(), "\n", "KPG35D"},
+      {"radio.b90", Bytes(10, 0), "", "TK-931"},
+      {"radio.f90", Bytes(10, 0), "", "TK-931HD"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write(c.file, c.bytes);
+    std::string extension = c.file.substr(c.file.find('.'));
+    for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string line = TableLine(help, extension);
+    EXPECT_TRUE(HasWord(line, c.radio)) << c.file << ": " << line;
+    RunOptions options;
+    options.input = c.input;
+    const ProgramRun run = RunProgram(dir, {c.file}, options);
+    EXPECT_EQ(run.exit_code, 0) << c.file;
+    EXPECT_TRUE(HasWord(run.out, c.radio)) << c.file << ": " << run.out;
+  }
+}
+
+TEST(HelpProgram, BothHelpTextsFitAnEightyColumnConsole) {
+  ScratchDir dir;
+  const ProgramRun runs[] = {RunProgram(dir, {"--help"}),
+                             RunBinary(ORVANTIK_VIEW_BINARY, dir, {"--help"})};
+  for (const ProgramRun& run : runs) {
+    ASSERT_EQ(run.exit_code, 0);
+    ASSERT_EQ(run.out.rfind("Usage: orvantik", 0), 0u) << run.out;
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace orv::testkit
