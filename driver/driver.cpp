@@ -7,6 +7,9 @@
 #include "driver/listing_items.h"
 #include "platform/ascii.h"
 #include "platform/commands.h"
+#include "platform/data_file_names.h"
+#include "platform/signals.h"
+#include "platform/terminal_text.h"
 #include "platform/names.h"
 #include "runtime/failure.h"
 
@@ -27,6 +30,7 @@ std::string_view Characters(std::string_view text, std::size_t first, std::size_
 struct ListingResult {
   std::string data_file_name;
   std::string listed_name;
+  std::string real_name;  // the listed file's name as the directory holds it
 };
 
 ListingResult OfferNewestDataFile() {
@@ -38,6 +42,8 @@ ListingResult OfferNewestDataFile() {
     }
   }
   if (!platform::OrdinaryFileExists(kListingFile)) return result;
+  // A file that took the listing's name meanwhile is no listing, and not ours to erase.
+  if (!platform::IsListingMadeByThisRun(kListingFile)) return result;
 
   std::vector<std::string> items = ReadListingItems(platform::ReadTextFile(kListingFile).value_or(""));
   platform::RunCommandLine("erase orvtemp.fil");
@@ -47,24 +53,44 @@ ListingResult OfferNewestDataFile() {
     if (c != ' ') result.listed_name.push_back(c);
   }
   result.data_file_name = result.listed_name + "." + std::string(Characters(newest, 10, 12));
+  result.real_name =
+      platform::ListedFileSpelling(result.data_file_name).value_or(result.data_file_name);
   return result;
 }
 
 void NoticeNotFound(Run& run, const std::string& data_file_name) {
   run.console.PrintText("File ");
-  run.console.PrintText(UpperCased(data_file_name));
+  run.console.PrintText(platform::ShownForTerminal(UpperCased(data_file_name)));
   run.console.PrintLine(" not found");
+}
+
+// The name a run works on: data_file_name is what the screen shows and what
+// the extension is taken from; spelling is what the file is looked up by (the
+// name as typed, or the listed file's real name).
+struct NameChoice {
+  std::string data_file_name;
+  std::string spelling;
+};
+
+// The file the run hands to the converter: the one the spelling designates.
+// A name that finds no file goes on as shown ("File ... not found").
+std::string NameToConvert(const NameChoice& choice, bool& present) {
+  platform::FoundDataFile found = platform::FindDataFile(choice.spelling);
+  present = found.present;
+  return present ? found.path : choice.data_file_name;
 }
 
 void RunSteps(Run& run, std::string_view command_line) {
   Console& console = run.console;
   console.ClearScreen();
   std::string data_file_name = DataFileNameFromCommandLine(command_line);
+  std::string spelling = SpellingFromCommandLine(command_line);
   std::string listed_name;
   if (data_file_name.empty()) {
     ListingResult listing = OfferNewestDataFile();
     data_file_name = listing.data_file_name;
     listed_name = listing.listed_name;
+    spelling = listing.real_name;
   }
 
   run.change_count = 0;
@@ -73,27 +99,34 @@ void RunSteps(Run& run, std::string_view command_line) {
   std::string confirm_reply;
   if (!data_file_name.empty() && !listed_name.empty()) {
     console.PrintText("The latest file used was: ");
-    console.PrintText(data_file_name);
+    console.PrintText(platform::ShownForTerminal(data_file_name));
     console.PrintText("To use this file, Hit Enter or Y to accept or Enter N to pick another.");
     confirm_reply = console.AskText("");
   }
   if (confirm_reply == "n" || confirm_reply == "N" || data_file_name.empty()) {
     data_file_name = console.AskText("Enter the full file name saved by the KW radio prg [name.ext]");
+    spelling = data_file_name;
   }
 
   ModelCode model_code = ModelCodeForName(data_file_name);
   if (platform::IsBadFileName(data_file_name)) Fail(kBadFileName, place::kDriverPresenceTest);
-  if (!platform::OrdinaryFileExists(data_file_name)) model_code = ModelCode::kFileMissing;
+  bool present = false;
+  const std::string name_to_convert = NameToConvert({data_file_name, spelling}, present);
+  if (!present) model_code = ModelCode::kFileMissing;
 
-  RunModelRoutine(run, model_code, data_file_name);
+  RunModelRoutine(run, model_code, name_to_convert);
 }
 
 }  // namespace
 
 std::string DataFileNameFromCommandLine(std::string_view command_line) {
+  return UpperCased(SpellingFromCommandLine(command_line));
+}
+
+std::string SpellingFromCommandLine(std::string_view command_line) {
   std::size_t first = command_line.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return UpperCased(command_line.substr(first));
+  return std::string(command_line.substr(first));
 }
 
 ModelCode ModelCodeForName(std::string_view data_file_name) {
@@ -113,20 +146,29 @@ int RunDriver(std::string_view command_line, platform::ConsoleIo& io) {
   Run run(io);
   try {
     try {
-      RunSteps(run, command_line);
-    } catch (const std::bad_alloc&) {
-      Fail(kOutOfMemory, place::kDriverMemory);
+      try {
+        RunSteps(run, command_line);
+      } catch (const std::bad_alloc&) {
+        Fail(kOutOfMemory, place::kDriverMemory);
+      }
+      run.file.Close();
+      return 0;
+    } catch (const Failure& failure) {
+      run.console.ReportFailure(failure);
+      run.file.Release();
+      return 255;
+    } catch (const BreakRequest&) {
+      run.console.ReportBreak();
+      run.file.Release();
+      return 0;
     }
-    run.file.Close();
-    return 0;
-  } catch (const Failure& failure) {
-    run.console.ReportFailure(failure);
-    run.file.Release();
+  } catch (const ConsoleLost& lost) {
+    // The screen took no more, so the run is over: the data file is let go
+    // without writing what is held for it.
+    run.file.Abandon();
+    if (lost.stopped) platform::DieOfHeldSignal();
+    io.TellError("standard output: " + lost.reason);
     return 255;
-  } catch (const BreakRequest&) {
-    run.console.ReportBreak();
-    run.file.Release();
-    return 0;
   }
 }
 

@@ -13,6 +13,10 @@ namespace orv {
 // The data file name as the command line gives it: leading blanks dropped,
 // a to z made upper case, trailing blanks kept. Empty when no name was given.
 std::string DataFileNameFromCommandLine(std::string_view command_line);
+// The same name as typed, not upper-cased: what the file is looked up by.
+std::string SpellingFromCommandLine(std::string_view command_line);
+// The same name as typed, not upper-cased: what the file is looked up by.
+std::string SpellingFromCommandLine(std::string_view command_line);
 
 // The model number of the extension table for a data file name (kNone when
 // the extension is not known). It does not look at the disk.

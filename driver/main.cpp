@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "driver/usage.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -24,6 +25,9 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no data file may become the screen or the keyboard.
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = CommandLine(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
     const std::string usage = orv::UsageText();

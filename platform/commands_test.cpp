@@ -60,12 +60,20 @@ TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
   EXPECT_EQ(listing->substr(0, 36), "        0 file(s)          0 bytes\r\n");
 }
 
-TEST(DirCommand, ReplacesAnOldListingButNeverWritesThroughALink) {
+TEST(DirCommand, ReplacesOnlyItsOwnListingAndNeverWritesThroughALink) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("r.910", "1");
-  dir.WriteText("ORVTEMP.FIL", "old listing\n");
+  dir.WriteText("s.900", "22");
+  RunCommandLine("dir *.900 /od > orvtemp.fil");
+  RunCommandLine("dir *.910 /od > orvtemp.fil");  // the run's own listing: replaced
+  EXPECT_EQ(dir.ReadText("orvtemp.fil").substr(0, 4), "R   ");
+  RunCommandLine("erase orvtemp.fil");
+
+  // A file that another program put under the name is neither emptied nor
+  // written: there is no listing.
+  dir.WriteText("ORVTEMP.FIL", "not ours\n");
   RunCommandLine("dir *.910 /od > orvtemp.fil");
-  EXPECT_EQ(dir.ReadText("ORVTEMP.FIL").substr(0, 4), "R   ");
+  EXPECT_EQ(dir.ReadText("ORVTEMP.FIL"), "not ours\n");
   EXPECT_FALSE(dir.Exists("orvtemp.fil"));
 
   unlink("ORVTEMP.FIL");
@@ -126,6 +134,8 @@ TEST(ReadTextFile, ReadsWholeRegularFilesOnly) {
   mkdir("sub", 0755);
   EXPECT_EQ(ReadTextFile("sub"), std::nullopt);
   EXPECT_EQ(ReadTextFile("missing.fil"), std::nullopt);
+  symlink("Listing.Fil", "link.fil");
+  EXPECT_EQ(ReadTextFile("link.fil"), std::nullopt) << "a link is not followed";
 }
 
 }  // namespace

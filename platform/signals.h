@@ -14,7 +14,11 @@ void InstallStopSignals();
 // SIGINT; kTerminate is SIGTERM or SIGHUP).
 StopRequest TakeStopRequest();
 
-// Ends the process as the held SIGTERM or SIGHUP would have.
+// True when a stop signal has arrived and not been taken yet.
+bool StopIsHeld();
+
+// Ends the process as the held SIGTERM or SIGHUP would have (or the held
+// SIGINT, when no other is held), after the terminal's modes are put back.
 [[noreturn]] void DieOfHeldSignal();
 
 }  // namespace orv::platform

@@ -44,11 +44,11 @@ std::string RepliesFor(const std::string& input) {
     std::string replies;
     std::string line;
     for (int i = 0; i < 10000; ++i) {
-      ConsoleIo::Reply reply = console->ReadLine(line);
+      ConsoleIo::Reply reply = console->ReadLine(line, 0);
       if (reply == ConsoleIo::Reply::kEnd) break;
       replies += reply == ConsoleIo::Reply::kLine ? "[" + line + "]" : "<break>";
     }
-    if (console->ReadLine(line) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kEnd) replies += "<not at end>";
     if (!console->EchoReplies()) replies += "<no echo>";
     console->WaitForKey();  // no keyboard: returns at once
     console->Write(replies + "|" + std::string(console->ClearSequence()));
@@ -77,6 +77,14 @@ TEST(StandardConsole, ReadsPipedLinesWithoutTheirLineEnds) {
       {"first\r\nsecond\n\nlast", "[first][second][][last]|\f"},
       {"a\rb\r\n\r\n", "[a\rb][]|\f"},
       {" y \n", "[ y ]|\f"},
+      // Of a long line only what a reply can use is kept; a carriage return
+      // counts as the line end only where the line ends.
+      {std::string(1000, 'a') + "\nnext\n", "[" + std::string(255, 'a') + "][next]|\f"},
+      {std::string(254, 'b') + "\r\n", "[" + std::string(254, 'b') + "]|\f"},
+      {std::string(255, 'c') + "\r\n", "[" + std::string(255, 'c') + "]|\f"},
+      {std::string(300, 'd') + "\r", "[" + std::string(255, 'd') + "]|\f"},
+      {std::string(100000, 'e') + "\n" + std::string(70000, 'f'),
+       "[" + std::string(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepliesFor(c.input), c.replies);
 
@@ -117,7 +125,7 @@ testkit::ChildEnd SignalWhileWaitingForAReply(int signal_number) {
         dup2(in[0], 0);
         std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
         std::string line;
-        return console->ReadLine(line) == ConsoleIo::Reply::kBreak ? 0 : 2;
+        return console->ReadLine(line, 0) == ConsoleIo::Reply::kBreak ? 0 : 2;
       },
       signal_number);
   close(in[0]);
@@ -143,8 +151,8 @@ TEST(StandardConsole, StopHeldFromEarlierTakesEffectAtTheQuestion) {
     raise(SIGINT);
     std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
     std::string line;
-    if (console->ReadLine(line) != ConsoleIo::Reply::kBreak) return 2;
-    return console->ReadLine(line) == ConsoleIo::Reply::kLine && line == "typed" ? 0 : 4;
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kBreak) return 2;
+    return console->ReadLine(line, 0) == ConsoleIo::Reply::kLine && line == "typed" ? 0 : 4;
   });
   EXPECT_EQ(end.code, 0);
 }
@@ -165,6 +173,7 @@ TEST(StandardConsole, KeyWaitOnATerminalDiscardsTypedAheadKeys) {
     if (slave < 0) return 3;
     dup2(slave, 0);
     dup2(slave, 1);
+    setenv("TERM", "xterm", 1);
     std::unique_ptr<ConsoleIo> console = MakeStandardConsole();
     if (console->EchoReplies()) return 4;
     if (console->ClearSequence() != "\x1b[2J\x1b[H") return 5;
@@ -174,7 +183,7 @@ TEST(StandardConsole, KeyWaitOnATerminalDiscardsTypedAheadKeys) {
     tcgetattr(0, &now);
     if ((now.c_lflag & ICANON) == 0 || (now.c_lflag & ECHO) == 0) return 7;
     std::string line;
-    if (console->ReadLine(line) != ConsoleIo::Reply::kLine) return 8;
+    if (console->ReadLine(line, 0) != ConsoleIo::Reply::kLine) return 8;
     return line == "after" ? 0 : 9;
   });
   close(ready[1]);

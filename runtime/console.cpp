@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ascii.h"
+#include "platform/terminal_text.h"
 #include "runtime/console_reply.h"
 #include "runtime/number_text.h"
 
@@ -13,6 +14,17 @@ namespace {
 
 using platform::ConsoleIo;
 
+// Every byte for the screen goes out here. A failed write ends the run at
+// once (ConsoleLost), before anything else happens: a data file write held
+// until the next output is dropped with it, never written.
+void Put(ConsoleIo& io, std::string_view bytes) {
+  platform::WriteResult result = io.Write(bytes);
+  switch (result.kind) {
+    case platform::WriteResult::Kind::kWritten: return;
+    case platform::WriteResult::Kind::kFailed: throw ConsoleLost{std::move(result.reason), false};
+    case platform::WriteResult::Kind::kStopped: throw ConsoleLost{"", true};
+  }
+}
 
 }  // namespace
 
@@ -23,16 +35,16 @@ void Console::Emit(std::string_view text) {
     std::size_t room = static_cast<std::size_t>(kScreenWidth - column_);
     std::size_t line_end = text.find('\n');
     if (line_end != std::string_view::npos && line_end < room) {
-      io_.Write(text.substr(0, line_end + 1));
+      Put(io_, text.substr(0, line_end + 1));
       column_ = 0;
       text.remove_prefix(line_end + 1);
     } else if (text.size() >= room) {
-      io_.Write(text.substr(0, room));
-      io_.Write("\n");
+      Put(io_, text.substr(0, room));
+      Put(io_, "\n");
       column_ = 0;
       text.remove_prefix(room);
     } else {
-      io_.Write(text);
+      Put(io_, text);
       column_ += static_cast<int>(text.size());
       text = {};
     }
@@ -50,7 +62,7 @@ std::string Console::ReadReply(std::string_view prompt) {
   Emit(prompt);
   Emit("? ");
   std::string line;
-  switch (io_.ReadLine(line)) {
+  switch (io_.ReadLine(line, column_)) {
     case ConsoleIo::Reply::kLine:
       break;
     case ConsoleIo::Reply::kBreak:
@@ -61,8 +73,8 @@ std::string Console::ReadReply(std::string_view prompt) {
   }
   if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
   if (io_.EchoReplies()) {
-    io_.Write(line);
-    io_.Write("\n");
+    Put(io_, platform::ShownForTerminal(line));
+    Put(io_, "\n");
   }
   column_ = 0;
   return line;
@@ -75,14 +87,14 @@ void Console::RedoFromStart(bool overflow) {
 }
 
 void Console::HitAnyKey() {
-  io_.Write("\nHit any key to return to system");
+  Put(io_, "\nHit any key to return to system");
   io_.WaitForKey();
-  io_.Write("\n");
+  Put(io_, "\n");
   column_ = 0;
 }
 
 void Console::ClearScreen() {
-  io_.Write(io_.ClearSequence());
+  Put(io_, io_.ClearSequence());
   column_ = 0;
 }
 
@@ -127,10 +139,13 @@ float Console::AskNumber(std::string_view prompt) {
 }
 
 void Console::ReportFailure(const Failure& failure) {
-  io_.Write("\n");
+  const std::string report = failure.text + " in module ORVANTIK at address " +
+                             Hex(failure.where.module, 4) + ":" + Hex(failure.where.site, 4);
+  // Where the screen goes to a file or a pipe, the user may never read it.
+  if (!io_.ScreenIsTerminal()) io_.TellError(report);
+  Put(io_, "\n");
   column_ = 0;
-  Emit(failure.text + " in module ORVANTIK at address " + Hex(failure.where.module, 4) + ":" +
-       Hex(failure.where.site, 4));
+  Emit(report);
   EndLine();
   HitAnyKey();
 }

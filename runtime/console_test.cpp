@@ -214,7 +214,7 @@ TEST_F(ConsoleTest, EndOfInputEndsTheRunInsteadOfAskingForEver) {
 
 class BreakConsole : public CaptureConsole {
  public:
-  Reply ReadLine(std::string&) override { return Reply::kBreak; }
+  Reply ReadLine(std::string&, int) override { return Reply::kBreak; }
 };
 
 TEST(ConsoleBreak, CtrlCWhileTypingIsABreakRequest) {
@@ -235,6 +235,55 @@ TEST_F(ConsoleTest, FailureReport) {
             "\nHit any key to return to system\n");
   EXPECT_EQ(con_.KeyWaits(), 1);
   EXPECT_EQ(C().CursorColumn(), 0);
+  // A screen that may not be a terminal: the report is told on stderr too.
+  EXPECT_EQ(con_.Errors(), "Overflow in module ORVANTIK at address 0003:0010\n");
+}
+
+// A screen that takes only so many writes, then fails or is stopped.
+class FailingConsole : public CaptureConsole {
+ public:
+  FailingConsole(int writes, platform::WriteResult failure)
+      : CaptureConsole({"reply"}), writes_(writes), failure_(std::move(failure)) {}
+  platform::WriteResult Write(std::string_view bytes) override {
+    if (writes_-- <= 0) return failure_;
+    return CaptureConsole::Write(bytes);
+  }
+
+ private:
+  int writes_;
+  platform::WriteResult failure_;
+};
+
+TEST(ConsoleLostScreen, FirstFailingWriteEndsTheRunWithTheSystemsWords) {
+  using Kind = platform::WriteResult::Kind;
+  for (int writes = 0; writes < 4; ++writes) {
+    FailingConsole failing(writes, {Kind::kFailed, "No space left on device"});
+    Console console(failing);
+    try {
+      console.PrintLine("Processing");
+      console.AskText("Name");
+      console.PrintLine("done");
+      FAIL() << "no failure after " << writes << " writes";
+    } catch (const ConsoleLost& lost) {
+      EXPECT_EQ(lost.reason, "No space left on device");
+      EXPECT_FALSE(lost.stopped);
+    }
+  }
+  FailingConsole stopped(0, {Kind::kStopped, ""});
+  Console console(stopped);
+  try {
+    console.ReportFailure(Failure{"Overflow", place::kKpg25dListStart});
+    FAIL() << "no stop";
+  } catch (const ConsoleLost& lost) {
+    EXPECT_TRUE(lost.stopped);
+  }
+  EXPECT_EQ(stopped.KeyWaits(), 0) << "no key is waited for on a lost screen";
+}
+
+TEST_F(ConsoleTest, EchoedRepliesAreShownSafely) {
+  Use({"a\x1b[2Jb"});
+  EXPECT_EQ(C().AskText("Name"), "a\x1b[2Jb") << "the reply itself is kept as typed";
+  EXPECT_EQ(Screen(), "Name? a\\x1B[2Jb\n");
 }
 
 TEST_F(ConsoleTest, FailureReportShowsThePlaceInUpperCaseHex) {

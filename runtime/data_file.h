@@ -51,6 +51,9 @@ class RadioDataFile {
   void Close();
   // Closes quietly after a failure; what was written stays written.
   void Release();
+  // Lets the file go when the screen has failed: bytes not yet written (an
+  // entry not yet done, writes held) are dropped, not written.
+  void Abandon() { store_.reset(); }
   bool IsOpen() const { return store_ != nullptr; }
   // The open file's length in bytes (for layouts that must not reach past it).
   std::int64_t Size();

@@ -51,6 +51,14 @@ struct Failure {
 // Thrown when the user breaks off a reply with Ctrl+C (or a SIGINT arrives).
 struct BreakRequest {};
 
+// The screen took no more: its output failed (reason: the system's words), or
+// a stop signal arrived while the output could take nothing. Nothing more is
+// shown and nothing more is done to the data file.
+struct ConsoleLost {
+  std::string reason;
+  bool stopped = false;
+};
+
 // Ends the run through the failure report (thrown to the driver's top level).
 [[noreturn]] void Fail(std::string_view text, FailurePlace where);
 

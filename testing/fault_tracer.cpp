@@ -73,6 +73,7 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
 #else
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");
+  const std::string err_path = TempPath("err");
   {
     std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
     in << input.value_or("");
@@ -88,10 +89,11 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
   if (pid == 0) {
     int in = input ? open(in_path.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
-    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
+    int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(out, 2);
+    dup2(err, 2);
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kCannotTrace);
     raise(SIGSTOP);
     execv(argv[0], argv.data());
@@ -178,8 +180,10 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
   run.timed_out = timed_out;
   run.max_rss_kib = usage.ru_maxrss;
   run.out = ReadWhole(out_path);
+  run.err = ReadWhole(err_path);
   unlink(in_path.c_str());
   unlink(out_path.c_str());
+  unlink(err_path.c_str());
   if (!traced) return std::nullopt;
   return run;
 #endif

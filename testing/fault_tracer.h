@@ -32,7 +32,8 @@ struct TraceStep {
 using SyscallHook = std::function<int(const TraceStep& step)>;
 
 struct TracedRun {
-  std::string out;  // standard output and standard error
+  std::string out;  // standard output
+  std::string err;  // standard error
   int exit_code = -1;
   int term_signal = 0;
   bool timed_out = false;

@@ -174,13 +174,16 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
   close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  run.max_rss_kib = usage.ru_maxrss;
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.term_signal = WTERMSIG(status);
   return run;
 }
 
-PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args) {
+PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -190,9 +193,26 @@ PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& ar
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
+    // A terminal that takes escape sequences, whatever the test run's own is.
+    setenv("TERM", "xterm", 1);
+    for (const std::string& change : environment) {
+      const std::size_t equals = change.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(change.c_str());
+      } else {
+        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+      }
+    }
     execv(argv[0], argv.data());
     _exit(122);
   }
+  terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+}
+
+unsigned PtySession::LocalModes() const {
+  struct termios modes {};
+  if (terminal_ < 0 || tcgetattr(terminal_, &modes) != 0) return 0;
+  return static_cast<unsigned>(modes.c_lflag);
 }
 
 PtySession::~PtySession() {
@@ -200,6 +220,7 @@ PtySession::~PtySession() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  if (terminal_ >= 0) close(terminal_);
   if (master_ >= 0) close(master_);
 }
 

@@ -33,6 +33,7 @@ struct ProgramRun {
   int exit_code = -1;     // -1 when ended by a signal
   int term_signal = 0;    // the signal that ended it, if any
   bool timed_out = false;
+  long max_rss_kib = 0;   // the most memory the program held
 };
 
 // Runs orvantik with these arguments in the directory.
@@ -48,7 +49,10 @@ void OpenDirToAll(const ScratchDir& dir);
 // orvantik on a pseudo-terminal of 80 columns, driven key by key.
 class PtySession {
  public:
-  PtySession(const ScratchDir& dir, const std::vector<std::string>& args);
+  // TERM is xterm; environment: "NAME=value" sets a variable, a bare "NAME"
+  // removes it.
+  PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
+             const std::vector<std::string>& environment = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -61,10 +65,14 @@ class PtySession {
   // Everything the terminal received so far.
   const std::string& Output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // The terminal's local modes (c_lflag) as the program has them set or left
+  // them, read through a descriptor of the terminal that the test keeps.
+  unsigned LocalModes() const;
 
  private:
   bool ReadSome(std::chrono::milliseconds timeout);
   int master_ = -1;
+  int terminal_ = -1;  // the program's side, kept open so its modes outlive the program
   pid_t pid_ = -1;
   std::string output_;
   bool exited_ = false;

@@ -196,14 +196,14 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
                      : std::vector<std::string>{"radio.910"};
       EXPECT_EQ(dir.Names(), names);
       if (c.error != 0) {
-        EXPECT_EQ(run->exit_code, 1) << run->out;
-        EXPECT_NE(run->out.find("; no copy written\n"), std::string::npos) << run->out;
+        EXPECT_EQ(run->exit_code, 1) << run->err;
+        EXPECT_NE(run->err.find("; no copy written\n"), std::string::npos) << run->err;
         if (replacing) {
           EXPECT_EQ(dir.Read("copy.910"), (Bytes{9, 9, 9}));
         }
       } else {
         // The signal acts once the copy is whole under its name.
-        EXPECT_EQ(run->term_signal, c.signal_number) << run->out;
+        EXPECT_EQ(run->term_signal, c.signal_number) << run->err;
         EXPECT_EQ(dir.Read("copy.910"), expected);
       }
     }

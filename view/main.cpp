@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "platform/file_head.h"
+#include "platform/standard_streams.h"
 #include "platform/whole_file_write.h"
 #include "view/view_command.h"
 
 int main(int argc, char** argv) {
+  orv::platform::OpenClosedStandardStreams();
+  orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::vector<std::string> args(argv + 1, argv + argc);
   const orv::view::ViewFiles files{
       orv::platform::ReadFileHead,

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ascii.h"
+#include "platform/terminal_text.h"
 #include "view/reports.h"
 
 namespace orv::view {
@@ -114,7 +115,7 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
         return std::nullopt;
       }
     } else {
-      error = Usage("unknown option '" + arg + "'");
+      error = Usage("unknown option '" + platform::ShownForTerminal(arg) + "'");
       return std::nullopt;
     }
   }
@@ -152,12 +153,13 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
 // The words of orvantik: a hidden file, a folder or a device counts as no
 // file at all, shown upper-cased as orvantik shows it ("File .HIDDEN.900 not
 // found"), and a name the DOS rules refuse is a bad file name.
-std::string ReadProblem(const std::string& name, const platform::FileHead& head) {
+std::string ReadProblem(const std::string& spelling, const platform::FileHead& head) {
+  const std::string name = platform::ShownForTerminal(spelling);
   switch (head.error) {
     case platform::HeadError::kNone: return "";
     case platform::HeadError::kBadName: return name + ": Bad file name";
     case platform::HeadError::kMissing:
-    case platform::HeadError::kNotOrdinary: return "File " + UpperCased(name) + " not found";
+    case platform::HeadError::kNotOrdinary: return "File " + platform::ShownForTerminal(UpperCased(spelling)) + " not found";
     case platform::HeadError::kNoAccess: return name + ": cannot be read: " + head.reason;
     case platform::HeadError::kIo: return name + ": read error: " + head.reason;
   }
@@ -173,6 +175,8 @@ struct LoadedFile {
 // The file and its model, or the message for stderr.
 std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
                                const ViewFiles& files, std::string& problem) {
+  // The name is shown in every report and message as a terminal may show it.
+  const std::string shown = platform::ShownForTerminal(name);
   platform::FileHead head = files.read(name, max_bytes);
   if (head.error != platform::HeadError::kNone) {
     problem = ReadProblem(name, head);
@@ -180,10 +184,10 @@ std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
   }
   Recognition recognition = RecogniseModel(name, head.bytes);
   if (!recognition.model) {
-    problem = name + ": " + recognition.why_not;
+    problem = shown + ": " + recognition.why_not;
     return std::nullopt;
   }
-  return LoadedFile{{name, std::move(head.bytes), head.size}, *recognition.model, head.path};
+  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model, head.path};
 }
 
 std::string WriteProblem(const std::string& out, const platform::WholeWriteResult& result) {
@@ -203,20 +207,21 @@ std::string WriteProblem(const std::string& out, const platform::WholeWriteResul
 // --convert-to: the conversion of the whole file, by the preview's own run,
 // written to OUT; FILE is only read.
 CommandResult ConvertTo(const Request& request, const LoadedFile& file, const ViewFiles& files) {
-  const std::string& out = *request.convert_to;
+  const std::string& out_path = *request.convert_to;
+  const std::string out = platform::ShownForTerminal(out_path);
   const std::string nothing = "; no copy written";
   if (file.facts.size > static_cast<std::int64_t>(file.facts.bytes.size())) {
     return Refused(file.facts.name + " is " + std::to_string(file.facts.size) +
                    " bytes long, more than any data file (at most " +
                    std::to_string(kDiffReadLimit) + ")" + nothing);
   }
-  if (files.same_file(out, file.path)) {
+  if (files.same_file(out_path, file.path)) {
     return Refused(out + " is " + file.facts.name +
                    " itself: the copy is never written over its original" + nothing);
   }
   ConvertedCopy copy = ConvertedCopyOf(file.model, file.facts, request.options, request.preview);
   if (copy.refusal) return Refused(*copy.refusal + nothing, copy.report.out);
-  const platform::WholeWriteResult written = files.write(out, copy.bytes, request.force);
+  const platform::WholeWriteResult written = files.write(out_path, copy.bytes, request.force);
   if (written.error != platform::WholeWriteError::kNone) {
     return Refused(WriteProblem(out, written) + nothing);
   }

@@ -214,6 +214,8 @@ TEST(ViewCommand, ConvertToWritesThePreviewsConversionAndRefusesWhatItCannotDoSa
   } refusals[] = {
       {{"--convert-to", "COPY.910", "A.910"}, {platform::WholeWriteError::kExists, ""},
        "COPY.910 already exists (--force replaces it); no copy written"},
+      {{"--convert-to", "\x1b[2J.910", "A.910"}, {platform::WholeWriteError::kExists, ""},
+       "\\x1B[2J.910 already exists (--force replaces it); no copy written"},
       {{"--convert-to", "COPY.910", "A.910"}, {platform::WholeWriteError::kMediumFull, "No space left on device"},
        "COPY.910: cannot be written: No space left on device; no copy written"},
       {{"--convert-to", "no/COPY.910", "A.910"}, {platform::WholeWriteError::kNoFolder, ""},

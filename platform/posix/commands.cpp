@@ -1,4 +1,5 @@
 #include "platform/commands.h"
+#include "platform/data_file_names.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -39,11 +40,27 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// The listing file this run made itself: a later listing of the run may
+// replace its text, and no other file is ever written through its name.
+struct MadeListing {
+  bool made = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+MadeListing g_listing;
+
+bool IsMadeListing(const struct stat& st) {
+  return g_listing.made && st.st_dev == g_listing.device && st.st_ino == g_listing.inode;
+}
+
 void Erase(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
-  unlink(resolved->path.c_str());  // a link goes, not what it points to
+  struct stat st;
+  const bool ours = lstat(resolved->path.c_str(), &st) == 0 && IsMadeListing(st);
+  // A link goes, not what it points to.
+  if (unlink(resolved->path.c_str()) == 0 && ours) g_listing.made = false;
 }
 
 struct ListedFile {
@@ -70,8 +87,8 @@ std::string FileLine(const ListedFile& file) {
   return line;
 }
 
-std::string Listing(std::string_view pattern) {
-  std::string directory;
+// The files a pattern matches, in the listing's order: oldest first.
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
   std::vector<std::string> names = MatchingOrdinaryFiles(pattern, directory);
   std::vector<ListedFile> files;
   for (std::string& name : names) {
@@ -86,6 +103,12 @@ std::string Listing(std::string_view pattern) {
     if (upper_a != upper_b) return upper_a < upper_b;
     return a.name < b.name;
   });
+  return files;
+}
+
+std::string Listing(std::string_view pattern) {
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles(pattern, directory);
   std::string text;
   long long total = 0;
   for (const ListedFile& file : files) {
@@ -107,14 +130,37 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
   if (IsBadFileName(pattern) || IsBadFileName(listing_name) || HasWildcard(listing_name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(listing_name);
   if (!resolved) return;
-  int fd;
-  do {
-    fd = open(resolved->path.c_str(),
-              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) WriteAll(fd, Listing(pattern));
+  constexpr int kCommon = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = -1;
+  if (g_listing.made) {
+    // The run's own listing, still in place: its text is replaced. Anything
+    // else found under its name (put there by another program) is left alone.
+    do {
+      fd = open(resolved->path.c_str(), kCommon);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !IsMadeListing(st) ||
+                    ftruncate(fd, 0) != 0)) {
+      close(fd);
+      return;
+    }
+    if (fd < 0 && errno != ENOENT) return;
+  }
+  if (fd < 0) {
+    // Made anew, never opened when something is there already (a file or a
+    // link that appeared since the erase): then there is no listing.
+    do {
+      fd = open(resolved->path.c_str(), kCommon | O_CREAT | O_EXCL, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+      close(fd);
+      return;
+    }
+    g_listing = {true, st.st_dev, st.st_ino};
+  }
+  WriteAll(fd, Listing(pattern));
   close(fd);
 }
 
@@ -130,13 +176,43 @@ void RunCommandLine(std::string_view command_line) {
   }
 }
 
+bool IsListingMadeByThisRun(std::string_view name) {
+  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
+  std::optional<ResolvedPath> resolved = ResolveName(name);
+  struct stat st;
+  return resolved && resolved->exists && lstat(resolved->path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode) && IsMadeListing(st);
+}
+
+FoundDataFile FindDataFile(std::string_view spelling) {
+  FoundDataFile found;
+  found.present = OrdinaryFileExists(spelling);
+  std::optional<ResolvedPath> resolved = HasWildcard(spelling) ? std::nullopt : ResolveName(spelling);
+  found.path = resolved && resolved->exists ? resolved->path : std::string(spelling);
+  return found;
+}
+
+std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
+  if (listed_name.empty() || IsBadFileName(listed_name) || HasWildcard(listed_name) ||
+      listed_name.find_first_of("/\\:") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string directory;
+  std::vector<ListedFile> files = ListedFiles("*.*", directory);
+  const std::string wanted = UpperCased(listed_name);
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if (UpperCased(file->name) == wanted) return file->name;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadTextFile(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return std::nullopt;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists) return std::nullopt;
   int fd;
   do {
-    fd = open(resolved->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    fd = open(resolved->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
   struct stat st;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/data_file_names.h"
 #include "platform/names.h"
 #include "platform/read_head.h"
 
@@ -24,14 +25,17 @@ FileHead Refused(HeadError error, int system_error = 0) {
 
 FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return Refused(HeadError::kBadName);
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  if (!resolved || !resolved->exists) return Refused(HeadError::kMissing);
-  if (!OrdinaryFileExists(name)) return Refused(HeadError::kNotOrdinary);
+  // Found as orvantik finds the file it converts.
+  const FoundDataFile found = FindDataFile(name);
+  if (!found.present) {
+    std::optional<ResolvedPath> resolved = ResolveName(name);
+    return Refused(resolved && resolved->exists ? HeadError::kNotOrdinary : HeadError::kMissing);
+  }
 
   int fd;
   do {
     // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
-    fd = open(resolved->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int error = errno;
@@ -46,7 +50,7 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
 
   FileHead head;
   head.size = st.st_size;
-  head.path = resolved->path;
+  head.path = found.path;
   const std::int64_t wanted = st.st_size < max_bytes ? st.st_size : max_bytes;
   const int error = ReadHead(fd, wanted, head.bytes);
   close(fd);

@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 #include "platform/posix/stop_signal_set.h"
+#include "platform/posix/terminal_modes.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -48,10 +49,14 @@ StopRequest TakeStopRequest() {
   return StopRequest::kTerminate;
 }
 
+bool StopIsHeld() { return g_held_signal != 0; }
+
 void DieOfHeldSignal() {
   int signal_number = g_held_signal != 0 && g_held_signal != SIGINT ? g_held_signal
                       : g_taken_terminate != 0                      ? g_taken_terminate
+                      : g_held_signal != 0                          ? g_held_signal
                                                                     : SIGTERM;
+  RestoreTerminalModes();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

@@ -3,99 +3,121 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/posix/terminal_modes.h"
+#include "platform/reply_editor.h"
 #include "platform/signals.h"
 #include "platform/posix/stop_signal_set.h"
 
 namespace orv::platform {
 namespace {
 
+// A terminal that declares it cannot take escape sequences (or declares
+// nothing) gets none.
+bool TerminalTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+void WriteQuietly(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 class StandardConsole : public ConsoleIo {
  public:
-  StandardConsole() : output_is_terminal_(isatty(1) == 1), input_is_terminal_(isatty(0) == 1) {}
+  StandardConsole()
+      : output_is_terminal_(isatty(1) == 1),
+        input_is_terminal_(isatty(0) == 1),
+        escapes_(TerminalTakesEscapes()) {
+    // At once, so that no key typed before the first question is taken by the
+    // terminal's own line input (and shown twice, or an end of input lost);
+    // a run in the background leaves the terminal alone until it asks.
+    if (input_is_terminal_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
+  }
 
-  void Write(std::string_view bytes) override {
+  WriteResult Write(std::string_view bytes) override {
     while (!bytes.empty()) {
       ssize_t n = write(1, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd out{1, POLLOUT, 0};
-        poll(&out, 1, -1);
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
         continue;
       }
-      if (n <= 0) return;  // nowhere left to show it
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // Interrupted while the output could take nothing (a full pipe that
+        // nobody reads): a stop signal must not wait for it.
+        if (StopIsHeld()) return {WriteResult::Kind::kStopped, ""};
+        if (errno != EINTR) {
+          pollfd out{1, POLLOUT, 0};
+          if (poll(&out, 1, -1) < 0 && errno == EINTR && StopIsHeld()) {
+            return {WriteResult::Kind::kStopped, ""};
+          }
+        }
+        continue;
+      }
+      return {WriteResult::Kind::kFailed,
+              n < 0 ? std::strerror(errno) : "nothing could be written"};
     }
+    return {};
   }
 
   std::string_view ClearSequence() const override {
-    return output_is_terminal_ ? std::string_view("\x1b[2J\x1b[H") : std::string_view("\f");
+    return output_is_terminal_ && escapes_ ? std::string_view("\x1b[2J\x1b[H")
+                                           : std::string_view("\f");
   }
 
-  Reply ReadLine(std::string& line) override {
-    for (;;) {
-      std::size_t end = pending_.find('\n');
-      if (end != std::string::npos) {
-        line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return Finish(line);
-      }
-      if (at_end_) {
-        if (pending_.empty()) return Reply::kEnd;
-        line = std::move(pending_);
-        pending_.clear();
-        return Finish(line);
-      }
-      switch (WaitForInput()) {
-        case Wait::kReady: break;
-        case Wait::kBreak:
-          pending_.clear();
-          return Reply::kBreak;
-        case Wait::kError:
-          at_end_ = true;
-          continue;
-      }
-      char chunk[4096];
-      ssize_t n = read(0, chunk, sizeof chunk);
-      if (n > 0) {
-        pending_.append(chunk, static_cast<std::size_t>(n));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        at_end_ = true;
-      }
-    }
+  Reply ReadLine(std::string& line, int start_column) override {
+    if (input_is_terminal_ && !at_end_) return EditLine(line, start_column);
+    return PipedLine(line);
   }
 
   bool EchoReplies() const override { return !input_is_terminal_; }
+  bool ScreenIsTerminal() const override { return output_is_terminal_; }
+
+  void TellError(std::string_view line) override {
+    WriteQuietly(2, "orvantik: " + std::string(line) + "\n");
+  }
 
   void WaitForKey() override {
-    if (!input_is_terminal_) return;
+    // Nobody is asked for a key where the question is not seen, and nobody
+    // can answer it where the keys do not come from a keyboard.
+    if (!input_is_terminal_ || !output_is_terminal_) return;
     struct timespec pause {0, 300'000'000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
     // Keys typed ahead, a Ctrl+C among them, are not the answer.
     tcflush(0, TCIFLUSH);
-    pending_.clear();
+    typed_ahead_.clear();
     if (TakeStopRequest() == StopRequest::kTerminate) DieOfHeldSignal();
-    struct termios saved;
-    if (tcgetattr(0, &saved) != 0) return;
-    struct termios single_key = saved;
+    struct termios now;
+    if (tcgetattr(0, &now) != 0) return;
+    struct termios single_key = now;
     single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     single_key.c_cc[VMIN] = 1;
     single_key.c_cc[VTIME] = 0;
-    if (tcsetattr(0, TCSANOW, &single_key) != 0) return;
+    if (!ChangeTerminalModes(single_key)) return;
     // A key, Ctrl+C, the end of input or an error all end the wait.
-    if (WaitForInput(&saved) == Wait::kReady) {
+    if (WaitForInput() == Wait::kReady) {
       char key;
       while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
     }
-    tcsetattr(0, TCSANOW, &saved);
+    RestoreTerminalModes();
+    editor_modes_set_ = false;
   }
 
  private:
@@ -104,8 +126,8 @@ class StandardConsole : public ConsoleIo {
   // Waits until input can be read, taking any stop that arrives meanwhile or
   // arrived before (the stop signals are let in only inside pselect, so none
   // is missed between the check and the wait). SIGTERM and SIGHUP end the
-  // process here, after the terminal settings are put back.
-  Wait WaitForInput(const struct termios* restore = nullptr) {
+  // process here, after the terminal's modes are put back.
+  Wait WaitForInput() {
     sigset_t stops = StopSignalSet();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &stops, &before);
@@ -117,7 +139,6 @@ class StandardConsole : public ConsoleIo {
         break;
       }
       if (stop == StopRequest::kTerminate) {
-        if (restore != nullptr) tcsetattr(0, TCSANOW, restore);
         sigprocmask(SIG_SETMASK, &before, nullptr);
         DieOfHeldSignal();
       }
@@ -134,19 +155,151 @@ class StandardConsole : public ConsoleIo {
     return result;
   }
 
-  static Reply Finish(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Lines from a pipe or a file: read in large pieces, each byte looked at
+  // once, and only what a reply can use kept (plus one byte, to tell a
+  // carriage return at the line's end from one further on).
+  Reply PipedLine(std::string& line) {
+    line.clear();
+    std::size_t length = 0;  // of the whole line, kept or not
+    for (;;) {
+      if (read_at_ < buffer_.size()) {
+        const char* start = buffer_.data() + read_at_;
+        const std::size_t available = buffer_.size() - read_at_;
+        const void* newline = std::memchr(start, '\n', available);
+        const std::size_t taken =
+            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
+                               : available;
+        const std::size_t room = kLongestReply + 1 - line.size();
+        line.append(start, taken < room ? taken : room);
+        length += taken;
+        read_at_ += taken;
+        if (newline != nullptr) {
+          ++read_at_;
+          return Finish(line, length);
+        }
+      }
+      if (at_end_) {
+        if (length == 0) return Reply::kEnd;
+        return Finish(line, length);
+      }
+      switch (WaitForInput()) {
+        case Wait::kReady: break;
+        case Wait::kBreak:
+          buffer_.clear();
+          read_at_ = 0;
+          return Reply::kBreak;
+        case Wait::kError:
+          at_end_ = true;
+          continue;
+      }
+      buffer_.resize(kChunk);
+      read_at_ = 0;
+      ssize_t n = read(0, buffer_.data(), kChunk);
+      buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) at_end_ = true;
+    }
+  }
+
+  static Reply Finish(std::string& line, std::size_t length) {
+    if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestReply) line.resize(kLongestReply);
     return Reply::kLine;
   }
 
+  // A reply typed on a terminal, edited key by key. The terminal stays in the
+  // editor's modes from the first question on (keys typed while the program
+  // works are shown once, when the next question takes them), and gets back
+  // the modes it had when the program ends.
+  bool SetEditorModes() {
+    struct termios now;
+    if (tcgetattr(0, &now) != 0) return false;
+    show_control_ = (now.c_lflag & ECHO) != 0 && (now.c_lflag & ECHOCTL) != 0;
+    erase_ = now.c_cc[VERASE];
+    struct termios editing = now;
+    editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    editing.c_cc[VMIN] = 1;
+    editing.c_cc[VTIME] = 0;
+    editor_modes_set_ = ChangeTerminalModes(editing);
+    return editor_modes_set_;
+  }
+
+  Reply EditLine(std::string& line, int start_column) {
+    if (!editor_modes_set_ && !SetEditorModes()) return PipedLine(line);
+    // The reply is shown where the keyboard's terminal shows it: on the
+    // screen, or on the terminal itself when the screen goes elsewhere.
+    const int echo_fd = output_is_terminal_ ? 1 : 0;
+    struct winsize size {};
+    const int width = ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    ReplyEditor editor(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
+                       kLongestReply);
+    std::string echo;
+    for (;;) {
+      if (typed_ahead_.empty()) {
+        if (editor.InSequence()) {
+          // A lone Escape key: its sequence does not follow at once.
+          pollfd in{0, POLLIN, 0};
+          if (poll(&in, 1, 50) == 0) editor.EscapeAlone();
+        }
+        switch (WaitForInput()) {
+          case Wait::kReady: break;
+          case Wait::kBreak:
+            if (show_control_) editor.Break(echo);
+            WriteQuietly(echo_fd, echo);
+            return Reply::kBreak;
+          case Wait::kError:
+            at_end_ = true;
+            return Reply::kEnd;
+        }
+        char chunk[256];
+        ssize_t n = read(0, chunk, sizeof chunk);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+          at_end_ = true;
+          return Reply::kEnd;
+        }
+        if (n > 0) typed_ahead_.assign(chunk, static_cast<std::size_t>(n));
+        continue;
+      }
+      const unsigned char byte = static_cast<unsigned char>(typed_ahead_.front());
+      typed_ahead_.erase(0, 1);
+      ReplyEditor::Step step = editor.Feed(byte, echo);
+      if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
+        WriteQuietly(echo_fd, echo);
+        echo.clear();
+      }
+      if (step == ReplyEditor::Step::kEnd) {
+        at_end_ = true;
+        return Reply::kEnd;
+      }
+      if (step == ReplyEditor::Step::kDone) {
+        line = editor.Line();
+        if (!line.empty() && (earlier_.empty() || earlier_.back() != line)) earlier_.push_back(line);
+        return Reply::kLine;
+      }
+    }
+  }
+
+  static constexpr std::size_t kChunk = 64 * 1024;
+
   bool output_is_terminal_;
   bool input_is_terminal_;
+  bool escapes_;
   bool at_end_ = false;
-  std::string pending_;
+  std::string buffer_;  // piped input read and not yet taken, from read_at_ on
+  std::size_t read_at_ = 0;
+  // On a terminal: keys read and not yet taken, the replies given so far,
+  // and what the terminal's own settings said.
+  std::string typed_ahead_;
+  std::vector<std::string> earlier_;
+  bool editor_modes_set_ = false;
+  bool show_control_ = true;
+  unsigned char erase_ = 0x7f;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleIo> MakeStandardConsole() { return std::make_unique<StandardConsole>(); }
+std::unique_ptr<ConsoleIo> MakeStandardConsole() {
+  RestoreTerminalModesOnQuit();
+  return std::make_unique<StandardConsole>();
+}
 
 }  // namespace orv::platform

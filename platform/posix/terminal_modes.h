@@ -1,0 +1,20 @@
+// The modes of the terminal on standard input, changed for the key wait and
+// the reply editor, and put back on every way the program ends: a normal
+// end, a failure report, a stop signal, Ctrl+\ and an abort.
+#pragma once
+
+#include <termios.h>
+
+namespace orv::platform {
+
+// Sets the modes, keeping the ones found first for RestoreTerminalModes.
+bool ChangeTerminalModes(const struct termios& wanted);
+// Puts back the modes found before the first change (safe in a signal
+// handler; nothing happens when none was changed).
+void RestoreTerminalModes();
+// Catches SIGQUIT and SIGABRT so that they restore the modes before they end
+// the program as they would have, and Ctrl+Z (SIGTSTP) so that the shell gets
+// the modes found and the program its own back when it is continued.
+void RestoreTerminalModesOnQuit();
+
+}  // namespace orv::platform

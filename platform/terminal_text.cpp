@@ -1,0 +1,66 @@
+#include "platform/terminal_text.h"
+
+namespace orv::platform {
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+// The length of the valid UTF-8 sequence of two or more bytes that starts at
+// text[at] and encodes a printable character (not a C1 control), else 0.
+std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  unsigned code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool c1_control = code >= 0x80 && code <= 0x9F;
+  if (overlong || surrogate || c1_control || code > 0x10FFFF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string ShownForTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+      ++at;
+    } else if (std::size_t length = byte >= 0x80 ? PrintableSequenceLength(text, at) : 0) {
+      out.append(text.substr(at, length));
+      at += length;
+    } else {
+      AppendEscaped(out, byte);
+      ++at;
+    }
+  }
+  return out;
+}
+
+}  // namespace orv::platform

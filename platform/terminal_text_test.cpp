@@ -1,0 +1,39 @@
+#include "platform/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace orv::platform {
+namespace {
+
+TEST(ShownForTerminal, KeepsPrintableTextAndEscapesWhatCouldDriveTheTerminal) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"RADIO.900", "RADIO.900"},
+      {"C:\\DATA\\my radio.900", "C:\\DATA\\my radio.900"},
+      {"r\xC3\xA4" "dio.900", "r\xC3\xA4" "dio.900"},              // a UTF-8 letter
+      {"\xE2\x82\xAC.900", "\xE2\x82\xAC.900"},                     // three bytes
+      {"\xF0\x9F\x93\xBB", "\xF0\x9F\x93\xBB"},                     // four bytes
+      {"\x1b[2J\x1b[Hx.900", "\\x1B[2J\\x1B[Hx.900"},               // C0: ESC
+      {"a\tb\nc\rd", "a\\x09b\\x0Ac\\x0Dd"},
+      {"del\x7f", "del\\x7F"},
+      {"\x9b" "2J", "\\x9B2J"},                                     // C1 CSI as one byte
+      {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                            // C1 CSI in UTF-8
+      {"\xC3", "\\xC3"},                                            // cut short
+      {"\xC3(", "\\xC3("},
+      {"\xC0\xAF", "\\xC0\\xAF"},                                   // overlong
+      {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},                          // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                          // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                 // past U+10FFFF
+      {"\xFF\xFE", "\\xFF\\xFE"},
+      {std::string_view("a\0b", 3), "a\\x00b"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShownForTerminal(c.text), c.shown) << c.shown;
+  }
+}
+
+}  // namespace
+}  // namespace orv::platform

@@ -1,0 +1,160 @@
+// On a terminal: the reply line edited with the cursor keys, the terminal's
+// modes put back on every way the program ends, and no escape sequence sent
+// to a terminal that declares it takes none.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "testing/program_runner.h"
+
+namespace orv::testkit {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kOffer = "to pick another.? ";
+const std::string kNameQuestion = "Enter the full file name saved by the KW radio prg [name.ext]? ";
+const std::string kLeft = "\x1b[D", kRight = "\x1b[C", kHome = "\x1b[H", kEnd = "\x1b[F",
+                  kDelete = "\x1b[3~", kUp = "\x1b[A", kBackspace = "\x7f";
+
+Bytes Sample() {
+  std::ifstream in(std::string(ORVANTIK_SAMPLES_DIR) + "/radio.900", std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Times(int count, const std::string& key) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
+// Declines the offer of RADIO.900 and types the keys at the name question.
+void TypeName(PtySession& session, const std::string& keys) {
+  ASSERT_TRUE(session.WaitFor(kOffer)) << session.Output();
+  session.Send("n\r");
+  ASSERT_TRUE(session.WaitFor(kNameQuestion)) << session.Output();
+  session.Send(keys);
+}
+
+TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"Left", "RADIO900" + Times(3, kLeft) + "." + kEnd + "\r"},
+      {"Home and Delete", "XRADIO.900" + kHome + kDelete + "\r"},
+      {"Backspace inside", "RADIOO.900" + Times(4, kLeft) + kBackspace + "\r"},
+      {"Right", "RAD" + kHome + Times(3, kRight) + "IO.900\r"},
+      {"keys of another form", "RADIO900\x1bOD\x1bOD\x1bOD.\x1bOF\x1b[1~\x1b[4~\r"},
+      {"keys that edit nothing", "RADIO\x1bOP\x1b[15~\x1b[2~\x1b[5~\x1b[24~.900\r"},
+      {"Ctrl+U", "garbage\x15RADIO.900\r"},
+      {"across the line's wrap", std::string(20, 'X') + "RADIO.900" + kHome + Times(20, kDelete) +
+                                     kEnd + "\r"},
+      {"wrap, Backspace from the end", "RADIO.900" + std::string(20, 'X') + Times(20, kBackspace) +
+                                           "\r"},
+      {"Up recalls the reply before", std::string("RADIO.900,x\r") + kUp + Times(2, kBackspace) + "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {});
+    TypeName(session, c.keys);
+    EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+    EXPECT_NE(session.Output().find("Processing data file for TK-431..\r\nProcess Complete\r\n"),
+              std::string::npos)
+        << session.Output();
+    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  }
+}
+
+TEST(LineEditingProgram, PlainTypingAndBackspaceShowAsTheTerminalShowsThem) {
+  ScratchDir dir;
+  dir.Write("RADIO.900", Sample());
+  PtySession session(dir, {});
+  TypeName(session, "nonx" + kBackspace + "e.zzz\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_NE(session.Output().find(kNameQuestion + "nonx\b \be.zzz\r\nFile NONE.ZZZ not found\r\n"),
+            std::string::npos)
+      << session.Output();
+}
+
+// Every way the program ends gives the terminal back its line input and echo.
+TEST(LineEditingProgram, TerminalModesArePutBackOnEveryEnd) {
+  constexpr unsigned kLineInput = ICANON | ECHO;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string wait_for;
+    int signal_number;  // 0: the keys end the run
+    std::string keys;
+  } cases[] = {
+      {"SIGQUIT at the key wait", {"bad+name.900"}, "Hit any key", SIGQUIT, ""},
+      {"SIGTERM at the key wait", {"bad+name.900"}, "Hit any key", SIGTERM, ""},
+      {"SIGHUP at the key wait", {"bad+name.900"}, "Hit any key", SIGHUP, ""},
+      {"SIGINT at the key wait", {"bad+name.900"}, "Hit any key", SIGINT, ""},
+      {"a key at the failure report", {"bad+name.900"}, "Hit any key", 0, "k"},
+      {"SIGQUIT at a question", {}, kNameQuestion, SIGQUIT, ""},
+      {"SIGTERM at a question", {}, kNameQuestion, SIGTERM, ""},
+      {"SIGHUP at a question", {}, kNameQuestion, SIGHUP, ""},
+      {"Ctrl+C at a question", {}, kNameQuestion, 0, "ab\x03"},
+      {"a normal end", {}, kNameQuestion, 0, "none.zzz\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    PtySession session(dir, c.args);
+    ASSERT_TRUE(session.WaitFor(c.wait_for)) << session.Output();
+    std::this_thread::sleep_for(400ms);  // past the key wait's pause
+    EXPECT_NE(session.LocalModes() & kLineInput, kLineInput) << "the program set its own modes";
+    if (c.signal_number != 0) kill(session.pid(), c.signal_number);
+    if (!c.keys.empty()) session.Send(c.keys);
+    if (c.keys == "ab\x03") {
+      ASSERT_TRUE(session.WaitFor("Hit any key to return to system"));
+      std::this_thread::sleep_for(400ms);
+      session.Send("k");
+    }
+    EXPECT_NE(session.WaitExit(), -2) << "the program did not end";
+    EXPECT_EQ(session.LocalModes() & kLineInput, kLineInput);
+  }
+}
+
+// A terminal that takes no escape sequences gets a form feed for the clear
+// and still has its reply edited within the line.
+TEST(LineEditingProgram, DumbTerminalGetsNoEscapeSequence) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool escapes;
+  } cases[] = {
+      {{"TERM=dumb"}, false},
+      {{"TERM"}, false},
+      {{"TERM="}, false},
+      {{"TERM=xterm"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment[0]);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {}, c.environment);
+    TypeName(session, "RADIO900" + Times(3, kLeft) + ".\r");
+    EXPECT_EQ(session.WaitExit(), 0);
+    const std::string& out = session.Output();
+    EXPECT_NE(out.find("Process Complete"), std::string::npos) << out;
+    if (c.escapes) {
+      EXPECT_EQ(out.rfind("\x1b[2J\x1b[H", 0), 0u) << out;
+    } else {
+      EXPECT_EQ(out.rfind("\f", 0), 0u) << out;
+      EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv::testkit
