@@ -1,9 +1,11 @@
 // Times whole runs of the built program on a typical file and on the largest
-// layout of each converter, against `orvantik --version` started in the same
-// loop (the same process start, no work), and counts the run's read and write
-// system calls and its largest resident set.
+// layout of each converter, against the floor of a process start measured in
+// the same loop: a static program that only exits (FLOOR_BINARY, built with
+// the benchmark), /bin/true, and `orvantik --version`. Counts each run's read
+// and write system calls, the writes to the data file itself (one traced run),
+// and its largest resident set.
 //
-//   orvantik_bench ORVANTIK_BINARY [RESULTS.md] [RUNS]
+//   orvantik_bench ORVANTIK_BINARY FLOOR_BINARY [RESULTS.md] [RUNS]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/fault_support.h"
+#include "testing/scratch_dir.h"
 #include "testing/workload_files.h"
 
 namespace {
@@ -37,7 +41,7 @@ struct Case {
   std::string file_name;
   Bytes bytes;
   std::string input;  // standard input of the run
-  double target;      // the ratio to the --version floor that the run must stay within
+  double target;      // the ratio to /bin/true that the run must stay within
 };
 
 struct RunFacts {
@@ -63,6 +67,7 @@ long IoField(const std::string& io, const std::string& key) {
 // /proc/<pid>/io still holds the counts), then reaps it for its resource use.
 RunFacts RunOnce(const std::string& binary, const std::string& dir, const std::string& argument,
                  const std::string& input_path) {
+  const char* program_argument = argument.empty() ? nullptr : argument.c_str();
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -73,7 +78,7 @@ RunFacts RunOnce(const std::string& binary, const std::string& dir, const std::s
     dup2(in, 0);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    execl(binary.c_str(), "orvantik", argument.c_str(), static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), program_argument, static_cast<char*>(nullptr));
     _exit(122);
   }
   siginfo_t info{};
@@ -108,29 +113,29 @@ std::vector<Case> Cases() {
                      std::move(input), target});
   };
   using namespace orv::testkit;
-  add("TK-431", "typical: 4 blocks, 10 of 40 entries moved", "RADIO.900", Tk431Typical(), "", 1.5);
-  add("TK-431", "worst: 16 blocks, all 160 entries moved", "RADIO.900", Tk431Worst(), "", 5);
-  add("TK-941", "typical: 4 lists of 16, half moved", "RADIO.910", Kpg25dTypical(0x9A41), "", 1.5);
+  add("TK-431", "typical: 4 blocks, 10 of 40 entries moved", "RADIO.900", Tk431Typical(), "", 1.4);
+  add("TK-431", "worst: 16 blocks, all 160 entries moved", "RADIO.900", Tk431Worst(), "", 2);
+  add("TK-941", "typical: 4 lists of 16, half moved", "RADIO.910", Kpg25dTypical(0x9A41), "", 1.4);
   add("TK-941", "worst: 32 lists of 255, 7140 records moved", "RADIO.910",
-      Kpg25dWorst(Tk941WindowCode), "", 5);
-  add("TK-940", "typical: 4 lists of 16, half moved", "RADIO.810", Kpg25dTypical(0x8000), "", 1.5);
+      Kpg25dWorst(Tk941WindowCode), "", 2);
+  add("TK-940", "typical: 4 lists of 16, half moved", "RADIO.810", Kpg25dTypical(0x8000), "", 1.4);
   add("TK-940", "worst: 32 lists of 255, 7140 records raised twice", "RADIO.810",
-      Kpg25dWorst(Tk940TwoStepCode), "", 5);
+      Kpg25dWorst(Tk940TwoStepCode), "", 2);
   add("KPG49D", "typical: 4 systems of 16, half the fields moved", "RADIO.DAT",
-      DatTypical(DatVariant::kKpg49d), "\n", 1.5);
+      DatTypical(DatVariant::kKpg49d), "\n", 1.4);
   add("KPG49D", "worst: 32 systems of 255, all 16320 fields moved", "RADIO.DAT",
-      DatWorst(DatVariant::kKpg49d), "\n", 5);
+      DatWorst(DatVariant::kKpg49d), "\n", 2);
   add("KPG35D", "typical: 4 systems of 16, half the fields moved", "RADIO.DAT",
-      DatTypical(DatVariant::kKpg35d), "\n", 1.5);
+      DatTypical(DatVariant::kKpg35d), "\n", 1.4);
   add("KPG35D", "worst: 32 systems of 255, all 16320 fields moved", "RADIO.DAT",
-      DatWorst(DatVariant::kKpg35d), "\n", 5);
+      DatWorst(DatVariant::kKpg35d), "\n", 2);
   add("TK-930", "typical: half of the 24 slots moved", "RADIO.B80", Kpg5dGridFile(false, false), "",
-      1.5);
-  add("TK-930", "worst: all 24 slots moved", "RADIO.B80", Kpg5dGridFile(false, true), "", 5);
+      1.4);
+  add("TK-930", "worst: all 24 slots moved", "RADIO.B80", Kpg5dGridFile(false, true), "", 2);
   add("TK-930HD", "typical: half of the 100 slots moved", "RADIO.F80", Kpg5dGridFile(true, false),
-      "", 1.5);
+      "", 1.4);
   add("TK-930HD", "worst: full grid, all 100 slots moved", "RADIO.F80", Kpg5dGridFile(true, true), "",
-      5);
+      2);
   return cases;
 }
 
@@ -174,16 +179,34 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// Writes made to the data file itself, counted in one traced run (-1 where
+// this machine does not let a process be traced).
+long DataFileWrites(const Case& c) {
+  orv::testkit::ScratchDir dir;
+  dir.Write(c.file_name, c.bytes);
+  orv::testkit::DataFileCalls calls(c.file_name);
+  auto run = orv::testkit::RunTraced(dir, {c.file_name}, c.input, [&](const orv::testkit::TraceStep& step) {
+    calls.Note(step);
+    return 0;
+  });
+  if (!run) return -1;
+  return static_cast<long>(calls.writes.size());
+}
+
+std::string Met(bool met) { return met ? "" : " (missed)"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: orvantik_bench ORVANTIK_BINARY [RESULTS.md] [RUNS]\n";
+  if (argc < 3) {
+    std::cerr << "usage: orvantik_bench ORVANTIK_BINARY FLOOR_BINARY [RESULTS.md] [RUNS]\n";
     return 2;
   }
   const std::string binary = std::filesystem::absolute(argv[1]).string();
-  const std::string results = argc > 2 ? argv[2] : "";
-  const int runs = argc > 3 ? std::max(30, std::atoi(argv[3])) : 31;
+  const std::string floor_binary = std::filesystem::absolute(argv[2]).string();
+  const std::string true_binary = "/bin/true";
+  const std::string results = argc > 3 ? argv[3] : "";
+  const int runs = argc > 4 ? std::max(30, std::atoi(argv[4])) : 31;
   const std::string load_at_start = LoadAverage();
 
   std::string dir = (std::filesystem::temp_directory_path() / "orvantik-bench-XXXXXX").string();
@@ -199,33 +222,35 @@ int main(int argc, char** argv) {
   WriteWhole(input_empty, {});
   WriteWhole(input_enter, {'\n'});
 
+  constexpr long kRssTargetKib = 2048;
   std::ostringstream table;
-  table << "| Converter | Layout | Bytes | Batch median (us) | --version median (us) | Ratio | "
-           "Target | Max RSS (KiB) | read calls | write calls |\n"
-        << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-  long version_reads = 0, version_writes = 0, version_rss = 0;
-  std::vector<double> all_version;
+  table << "| Converter | Layout | Bytes | Run median (us) | /bin/true median (us) | Floor median (us) | "
+           "Ratio to /bin/true | Target | Ratio to floor | Max RSS (KiB) | read calls | write calls | "
+           "data file writes |\n"
+        << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  std::vector<double> all_version, all_true, all_floor;
+  long version_rss = 0, version_reads = 0, version_writes = 0;
   bool all_met = true;
-  // Per converter: the typical row's median and write calls, to price one write.
-  std::string previous_converter;
-  double previous_median = 0;
-  long previous_writes = 0;
-  std::ostringstream write_cost;
   for (const Case& c : Cases()) {
     const std::string path = dir + "/" + c.file_name;
-    std::vector<double> batch, version;
+    std::vector<double> batch, floor_times, true_times;
     RunFacts last{};
     long max_rss = 0;
     for (int i = 0; i < runs; ++i) {
       WriteWhole(path, c.bytes);  // every run converts the same file
+      RunFacts f = RunOnce(floor_binary, dir, "", input_empty);
+      RunFacts t = RunOnce(true_binary, dir, "", input_empty);
       RunFacts v = RunOnce(binary, dir, "--version", input_empty);
       RunFacts b = RunOnce(binary, dir, c.file_name, c.input.empty() ? input_empty : input_enter);
-      if (b.exit_code != 0) {
+      if (b.exit_code != 0 || v.exit_code != 0 || f.exit_code != 0 || t.exit_code != 0) {
         std::cerr << c.converter << " " << c.layout << ": exit code " << b.exit_code << "\n";
         return 1;
       }
-      version.push_back(v.micros);
+      floor_times.push_back(f.micros);
+      true_times.push_back(t.micros);
       batch.push_back(b.micros);
+      all_floor.push_back(f.micros);
+      all_true.push_back(t.micros);
       all_version.push_back(v.micros);
       max_rss = std::max(max_rss, b.max_rss_kib);
       version_rss = std::max(version_rss, v.max_rss_kib);
@@ -233,33 +258,32 @@ int main(int argc, char** argv) {
       version_writes = v.write_calls;
       last = b;
     }
-    const double ratio = Median(batch) / Median(version);
-    const bool met = ratio <= c.target && max_rss < 4096;
+    const double ratio = Median(batch) / Median(true_times);
+    const bool met = ratio <= c.target && max_rss <= kRssTargetKib;
     all_met = all_met && met;
+    const long file_writes = DataFileWrites(c);
     table << "| " << c.converter << " | " << c.layout << " | " << c.bytes.size() << " | "
-          << Fixed(Median(batch), 0) << " | " << Fixed(Median(version), 0) << " | "
-          << Fixed(ratio, 2) << (met ? "" : " (missed)") << " | " << Fixed(c.target, 1) << " | "
-          << max_rss << " | " << last.read_calls << " | " << last.write_calls << " |\n";
-    if (c.converter == previous_converter && last.write_calls - previous_writes >= 100) {
-      write_cost << (write_cost.tellp() > 0 ? ", " : "") << c.converter << " "
-                 << Fixed((Median(batch) - previous_median) / (last.write_calls - previous_writes), 2);
-    }
-    previous_converter = c.converter;
-    previous_median = Median(batch);
-    previous_writes = last.write_calls;
+          << Fixed(Median(batch), 0) << " | " << Fixed(Median(true_times), 0) << " | "
+          << Fixed(Median(floor_times), 0) << " | " << Fixed(ratio, 2) << Met(ratio <= c.target) << " | "
+          << Fixed(c.target, 1) << " | " << Fixed(Median(batch) / Median(floor_times), 2) << " | "
+          << max_rss << Met(max_rss <= kRssTargetKib) << " | " << last.read_calls << " | "
+          << last.write_calls << " | " << (file_writes < 0 ? std::string("n/a") : std::to_string(file_writes))
+          << " |\n";
     std::cerr << "." << std::flush;
   }
   std::cerr << "\n";
-  table << "\n" << (all_met ? "Every target met." : "Not every target met: see the rows marked (missed).")
-        << " Targets: typical files within 1.5 times the --version floor, the largest layouts "
-           "within 5 times; resident memory under 4 MiB.\n";
-  table << "\nTime a further write call costs (the largest layout's median less the typical "
-           "one's, over the difference in write calls), in us: "
-        << write_cost.str() << ". Each entry that changes is one write, made when the entry is "
-           "done (nothing is held back past it), so the largest layouts cost that many writes.\n";
-  table << "\n`orvantik --version` alone: median " << Fixed(Median(all_version), 0)
-        << " us over all loops, max RSS " << version_rss << " KiB, " << version_reads
-        << " read and " << version_writes << " write calls.\n";
+  const double version_ratio = Median(all_version) / Median(all_true);
+  all_met = all_met && version_ratio <= 1.0 && version_rss <= kRssTargetKib;
+  table << "\n`orvantik --version` in every loop: median " << Fixed(Median(all_version), 0)
+        << " us, /bin/true " << Fixed(Median(all_true), 0) << " us, the floor "
+        << Fixed(Median(all_floor), 0) << " us; ratio to /bin/true " << Fixed(version_ratio, 2)
+        << Met(version_ratio <= 1.0) << " (target 1.0), to the floor "
+        << Fixed(Median(all_version) / Median(all_floor), 2) << "; max RSS " << version_rss << " KiB, "
+        << version_reads << " read and " << version_writes << " write calls.\n";
+  table << "\n" << (all_met ? "Every target met." : "Not every target met: see the figures marked (missed).")
+        << " Targets: `orvantik --version` within 1.0 times /bin/true, a typical file's whole run "
+           "(fsync included) within 1.4 times, the largest layout of every converter within 2.0 "
+           "times; resident memory at most 2 MiB.\n";
 
   struct utsname machine {};
   uname(&machine);
@@ -273,12 +297,15 @@ int main(int argc, char** argv) {
          << machine.sysname << " " << machine.release << " " << machine.machine
          << "; data files on " << FileSystemName(dir) << "; load average at the start "
          << load_at_start << ".\n\n"
-         << "Each row: the median wall time of a whole run (start to exit, the flush of the file "
-            "to the medium included) on a fresh copy of the file, divided by the median of "
-            "`orvantik --version` started in the same loop; the largest resident set of any run; "
-            "the read and write system calls of the last run (all of the process, the loader's "
-            "included, as /proc/<pid>/io counts them). Standard output goes to /dev/null; DAT "
-            "runs answer the mode question with Enter.\n\n"
+         << "Each loop starts, one after the other: the floor (a static program that only exits, "
+            "built with the benchmark), /bin/true, `orvantik --version`, and the run itself on a "
+            "fresh copy of the file. Each row: the median wall time of the whole run (start to "
+            "exit, the fsync of the file included) and of the floor and /bin/true in the same "
+            "loops, the ratios of the medians, the largest resident set of any run, the read and "
+            "write system calls of the last run (all of the process, console output included, as "
+            "/proc/<pid>/io counts them), and the writes made to the data file itself (counted in "
+            "one more, traced, run). Standard output goes to /dev/null; DAT runs answer the mode "
+            "question with Enter.\n\n"
          << table.str();
   std::cout << report.str();
   std::filesystem::remove_all(dir);

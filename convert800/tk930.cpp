@@ -20,8 +20,8 @@ void ConvertKpg5dGrid(Run& run, const std::string& data_file_name, const Kpg5dGr
     file.WriteByte(slot.frequency[1], written.high);
     file.EntryDone();
   });
-  file.Close();
   PrintCompletionLine(run);
+  file.Close();
 }
 
 }  // namespace

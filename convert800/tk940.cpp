@@ -15,16 +15,22 @@ void ConvertTk940(Run& run, const std::string& data_file_name) {
     code.low = file.ReadByte(entry.frequency[0]);
     code.high = file.ReadByte(entry.frequency[1]);
     const int flag = file.ReadByte(entry.mark);
-    // The flag byte is not looked at, only written back with each step.
-    ApplyTk940Steps(code, [&](const CodeBytes& raised) {
-      file.WriteByte(entry.frequency[0], raised.low);
-      file.WriteByte(entry.frequency[1], raised.high);
-      file.WriteByte(entry.mark, flag);
+    // The flag byte is not looked at, only written back with each step. One
+    // capture, so that a step costs no allocation.
+    struct Record {
+      RadioDataFile& file;
+      const EntryBytes& entry;
+      int flag;
+    } at{file, entry, flag};
+    ApplyTk940Steps(code, [&at](const CodeBytes& raised) {
+      at.file.WriteByte(at.entry.frequency[0], raised.low);
+      at.file.WriteByte(at.entry.frequency[1], raised.high);
+      at.file.WriteByte(at.entry.mark, at.flag);
     });
     file.EntryDone();
   });
-  file.Close();
   PrintCompletionLine(run);
+  file.Close();
 }
 
 }  // namespace orv

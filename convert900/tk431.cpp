@@ -13,8 +13,8 @@ void ConvertTk431(Run& run, const std::string& data_file_name) {
     ConvertFlaggedEntry(file, kTk431Window, Kpg16dEntryBytes(entry));
     file.EntryDone();
   });
-  file.Close();
   PrintCompletionLine(run);
+  file.Close();
 }
 
 }  // namespace orv

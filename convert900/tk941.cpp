@@ -13,8 +13,8 @@ void ConvertTk941(Run& run, const std::string& data_file_name) {
     ConvertFlaggedEntry(file, kTk941Window, Kpg25dRecordBytes(record));
     file.EntryDone();
   });
-  file.Close();
   PrintCompletionLine(run);
+  file.Close();
 }
 
 }  // namespace orv

@@ -34,6 +34,7 @@ bool RunKpg35dBatch(Run& run) {
   WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
     ConvertField(run, DatFieldBytes(kVariant, place.system_base, place.record, place.field));
   });
+  run.file.Finish();
   run.console.PrintText("Proccessing Complete.");
   run.console.PrintNumber(static_cast<double>(run.change_count));
   run.console.PrintLine("Change(s) made.");

@@ -40,6 +40,7 @@ bool RunKpg49dBatch(Run& run) {
     ConvertField(run, place.field,
                  DatFieldBytes(kVariant, place.system_base, place.record, place.field));
   });
+  run.file.Finish();
   run.console.PrintText("Proccessing Complete. ");
   run.console.PrintNumber(static_cast<double>(run.change_count));
   run.console.PrintLine("Chanage(s) made.");

@@ -1,6 +1,6 @@
 // Tunedit: the user picks a system and one of its groups, sees the group's RX
-// and TX frequencies and types a new one, which is written into the open data
-// file at once. One editor serves both packages; what differs between them is
+// and TX frequencies and types a new one, which reaches the open data file
+// before the next prompt. One editor serves both packages; what differs between them is
 // in tunedit_settings.h.
 #include "dat/tunedit.h"
 
@@ -62,6 +62,7 @@ class Editor {
         case State::kQuit: break;
       }
     }
+    file_.Finish();
     console_.PrintText("Proccessing Complete.");
     console_.PrintNumber(static_cast<double>(change_count_));
     console_.PrintLine("Change(s) made.");

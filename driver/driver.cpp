@@ -152,6 +152,13 @@ int RunDriver(std::string_view command_line, platform::ConsoleIo& io) {
         Fail(kOutOfMemory, place::kDriverMemory);
       }
       run.file.Close();
+      // A stop that came once the final write had begun (or where nothing was
+      // held) takes effect now that the completion line is out.
+      switch (platform::TakeStopRequest()) {
+        case platform::StopRequest::kNone: break;
+        case platform::StopRequest::kInterrupt: throw BreakRequest{};
+        case platform::StopRequest::kTerminate: platform::DieOfHeldSignal();
+      }
       return 0;
     } catch (const Failure& failure) {
       run.console.ReportFailure(failure);

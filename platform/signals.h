@@ -1,5 +1,6 @@
 // Stop signals (SIGINT, SIGTERM, SIGHUP) are caught and held until a safe point
-// (between entries, or at a question), so that no entry is left half written.
+// (between entries, where the held writes of a batch are discarded, or at a
+// question), so that a file is never left half converted.
 #pragma once
 
 namespace orv::platform {
@@ -9,6 +10,12 @@ enum class StopRequest { kNone, kInterrupt, kTerminate };
 // Catches the stop signals (without restarting interrupted reads) and ignores
 // SIGXFSZ, so that a write past the file-size limit fails with EFBIG.
 void InstallStopSignals();
+
+// True when a stop was asked for and not yet taken (no system call).
+bool StopAsked();
+// The flag behind StopAsked, non-zero while a stop is held, for a check
+// between entries that costs no call.
+const volatile int* StopAskedFlag();
 
 // The stop asked for since the last call, and clears it (kInterrupt is
 // SIGINT; kTerminate is SIGTERM or SIGHUP).

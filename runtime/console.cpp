@@ -15,8 +15,8 @@ namespace {
 using platform::ConsoleIo;
 
 // Every byte for the screen goes out here. A failed write ends the run at
-// once (ConsoleLost), before anything else happens: a data file write held
-// until the next output is dropped with it, never written.
+// once (ConsoleLost), before anything else happens. (The data file's held
+// bytes went to the file just before, at the moment before output.)
 void Put(ConsoleIo& io, std::string_view bytes) {
   platform::WriteResult result = io.Write(bytes);
   switch (result.kind) {
@@ -28,9 +28,18 @@ void Put(ConsoleIo& io, std::string_view bytes) {
 
 }  // namespace
 
+void Console::Tell(ConsoleMoment moment) {
+  if (hook_) hook_(moment);
+}
+
+void Console::BeforeOutput() {
+  if (!reporting_) Tell(ConsoleMoment::kBeforeOutput);
+}
+
 // Writes text at the cursor. Writing into the last column moves the cursor to
 // the start of the next line, as the screen does.
 void Console::Emit(std::string_view text) {
+  BeforeOutput();
   while (!text.empty()) {
     std::size_t room = static_cast<std::size_t>(kScreenWidth - column_);
     std::size_t line_end = text.find('\n');
@@ -71,6 +80,7 @@ std::string Console::ReadReply(std::string_view prompt) {
       // No more input: asking again would repeat the question for ever.
       Fail(kInputPastEnd, place::kConsoleReply);
   }
+  Tell(ConsoleMoment::kAfterReply);
   if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
   if (io_.EchoReplies()) {
     Put(io_, platform::ShownForTerminal(line));
@@ -87,6 +97,7 @@ void Console::RedoFromStart(bool overflow) {
 }
 
 void Console::HitAnyKey() {
+  BeforeOutput();
   Put(io_, "\nHit any key to return to system");
   io_.WaitForKey();
   Put(io_, "\n");
@@ -94,6 +105,7 @@ void Console::HitAnyKey() {
 }
 
 void Console::ClearScreen() {
+  BeforeOutput();
   Put(io_, io_.ClearSequence());
   column_ = 0;
 }
@@ -138,7 +150,16 @@ float Console::AskNumber(std::string_view prompt) {
   }
 }
 
-void Console::ReportFailure(const Failure& failure) {
+void Console::ReportFailure(const Failure& reported) {
+  // Held bytes reach the file before the report; a failure to write them is
+  // what the report then shows, since it came first in the run's order.
+  Failure failure = reported;
+  try {
+    Tell(ConsoleMoment::kBeforeReport);
+  } catch (const Failure& earlier) {
+    failure = earlier;
+  }
+  reporting_ = true;
   const std::string report = failure.text + " in module ORVANTIK at address " +
                              Hex(failure.where.module, 4) + ":" + Hex(failure.where.site, 4);
   // Where the screen goes to a file or a pipe, the user may never read it.
@@ -151,6 +172,12 @@ void Console::ReportFailure(const Failure& failure) {
 }
 
 void Console::ReportBreak() {
+  try {
+    Tell(ConsoleMoment::kBeforeReport);
+  } catch (const Failure&) {
+    // A break has discarded what was held: nothing is left that could fail.
+  }
+  reporting_ = true;
   PrintText("*Break*");
   HitAnyKey();
 }

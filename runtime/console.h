@@ -3,6 +3,7 @@
 // one ConsoleIo, so that a run can also be captured in memory (tests, previews).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,18 @@ namespace orv {
 
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kZoneWidth = 14;
+
+// The moments around the screen that others must act at (Run uses them to
+// make the data file's held bytes reach the file before anyone can look).
+enum class ConsoleMoment {
+  kBeforeOutput,  // something is about to be shown, or a reply asked for
+  kBeforeReport,  // a failure or break report is about to be shown
+  kAfterReply,    // a reply was read: the world may have changed meanwhile
+};
+// Called at each moment. At kBeforeOutput it may throw a Failure or a
+// BreakRequest (the output is then not made); at kBeforeReport a Failure,
+// which is then the one reported; at kAfterReply a Failure.
+using ConsoleHook = std::function<void(ConsoleMoment)>;
 
 class Console {
  public:
@@ -35,6 +48,8 @@ class Console {
   // Ctrl+C: "*Break*" and the key wait. The caller exits 0.
   void ReportBreak();
 
+  void SetHook(ConsoleHook hook) { hook_ = std::move(hook); }
+
   // The cursor column (0 to 79) as the console model sees it.
   int CursorColumn() const { return column_; }
 
@@ -45,9 +60,13 @@ class Console {
   std::string ReadReply(std::string_view prompt);
   void RedoFromStart(bool overflow);
   void HitAnyKey();
+  void BeforeOutput();
+  void Tell(ConsoleMoment moment);
 
   platform::ConsoleIo& io_;
   int column_ = 0;
+  ConsoleHook hook_;
+  bool reporting_ = false;  // a report is being shown: no more moments before output
 };
 
 }  // namespace orv

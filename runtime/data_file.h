@@ -1,31 +1,66 @@
 // Byte access to the one open radio data file. Positions are 1-based
 // (position 1 is the first byte of the file).
+//
+// The run works on its own copy of the file's bytes: reads and writes touch
+// the copy only, and the bytes written are held until the next moment anyone
+// could look at the file (before the console shows anything or waits, and
+// before the completion line), then reach the file together, in as few writes
+// as the changed ranges need. After every reply the copy is read anew, so a
+// change another program made meanwhile is seen and never written over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/disk_file.h"
+#include "platform/signals.h"
 
 namespace orv {
 
-// The bytes of one open data file. The disk store lives behind the platform
-// layer; an in-memory store (memory_store.h) serves tests and previews.
-// Offsets are 0-based; the store throws Failure for what it cannot do.
+using StoreError = platform::DiskError;
+template <typename T>
+using StoreResult = platform::DiskResult<T>;
+
+// Where a data file's bytes live: the disk (OpenDiskStore, through the
+// platform's DiskFile) or memory (memory_store.h, for tests and previews).
+// Offsets are 0-based. A store keeps no copy of its own: every call acts on
+// the file as it is now.
 class ByteStore {
  public:
   virtual ~ByteStore() = default;
-  // The byte at offset, or 0 past the end.
-  virtual int Read(std::int64_t offset) = 0;
-  // Past the end the file is lengthened, the gap filled with 0. Reads see the
-  // byte at once; it reaches the file at once or at the latest with Flush.
-  virtual void Write(std::int64_t offset, std::uint8_t value) = 0;
-  // An entry is done: what it wrote goes to the file now, in one piece.
-  virtual void Flush() {}
-  // The length in bytes.
-  virtual std::int64_t Size() const = 0;
-  // Brings what was written to the medium and releases the file.
-  virtual void Close() = 0;
+  // Why every write is refused from the start (kNotWritable, kLockedByOther), or kNone.
+  virtual StoreError WriteRefusal() const = 0;
+  // The file's length now.
+  virtual StoreResult<std::int64_t> Length() = 0;
+  // Up to count bytes at offset, as the file holds them now; the value is how many.
+  virtual StoreResult<std::size_t> ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) = 0;
+  // Writes count bytes at offset (past the end the file grows, the gap 0);
+  // the value is how many the file took, all of them unless there is an error.
+  virtual StoreResult<std::size_t> WriteAt(std::int64_t offset, const std::uint8_t* bytes,
+                                           std::size_t count) = 0;
+  // Room for the file to grow to length bytes, asked for before the writes
+  // that lengthen it; the file may already become that long.
+  virtual StoreError Reserve(std::int64_t length) = 0;
+  virtual StoreError Truncate(std::int64_t length) = 0;
+  // Brings what was written to the medium.
+  virtual StoreError Sync() = 0;
+  // kNameLost when the name the run opened no longer designates this file.
+  virtual StoreError CheckName() = 0;
+  // Marks the file modified (a run whose writes all held what was there).
+  virtual void TouchModified() {}
+  virtual StoreError Close() = 0;
+
+  // Tests that follow every byte a converter reads and writes, in order, say
+  // so here; the data file then tells them each one (and takes the slow path).
+  virtual bool WatchesBytes() const { return false; }
+  virtual void NoteRead(std::int64_t /*offset*/) {}
+  virtual void NoteWrite(std::int64_t /*offset*/, std::uint8_t /*value*/) {}
 };
 
 // Opens the store for a data file name; throws Failure when it cannot.
@@ -34,7 +69,7 @@ using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::stri
 // Opens a file on the disk, as the real program does.
 std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name);
 
-// The data file of a run: closed, or open on one store.
+// The data file of a run: closed, or open on one store with the run's copy.
 class RadioDataFile {
  public:
   explicit RadioDataFile(ByteStoreOpener opener = OpenDiskStore) : opener_(std::move(opener)) {}
@@ -44,30 +79,148 @@ class RadioDataFile {
   ~RadioDataFile() { Release(); }
 
   void Open(const std::string& name);
-  int ReadByte(std::int64_t position);
-  void WriteByte(std::int64_t position, int value);
-  // Brings what was written to the medium and closes; a failure to do so is
-  // reported like any other.
-  void Close();
-  // Closes quietly after a failure; what was written stays written.
-  void Release();
-  // Lets the file go when the screen has failed: bytes not yet written (an
-  // entry not yet done, writes held) are dropped, not written.
-  void Abandon() { store_.reset(); }
   bool IsOpen() const { return store_ != nullptr; }
-  // The open file's length in bytes (for layouts that must not reach past it).
+
+  // The byte at position as the run sees it (0 past the end).
+  int ReadByte(std::int64_t position) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(position - 1);
+    if (offset < read_end_) return bytes_[offset];
+    return ReadSlow(position);
+  }
+
+  // Changes the run's copy; past the end the file is lengthened, the gap 0.
+  // A file whose writes are all refused fails here, at the first write.
+  void WriteByte(std::int64_t position, int value) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(position - 1);
+    if (offset >= write_end_ || static_cast<unsigned>(value) > 255u) return WriteSlow(position, value);
+    Put(offset, static_cast<std::uint8_t>(value));
+  }
+
+  // The file's length in bytes, with this run's writes.
   std::int64_t Size();
 
   // Converters call this after each entry (a code word with its flag byte, a
-  // frequency field with its code byte) is wholly written: a stop asked for
-  // by a signal takes effect here and nowhere inside an entry.
-  void EntryDone();
+  // slot, a frequency field with its code byte) is wholly written: it is the
+  // unit a failing medium is written in, and a stop asked for by a signal
+  // takes effect here (discarding every byte still held).
+  void EntryDone() {
+    if (entry_first_ <= entry_last_) CloseEntry();
+    if (*stop_asked_ != 0 && !finishing_) TakeStop();
+  }
+
+  // Before a completion line: the held bytes written, the file brought to the
+  // medium, and its name checked to be still its own. From here a stop waits
+  // until the run is over.
+  void Finish();
+  // Finishes (when anything was written) and closes.
+  void Close();
+  // Closes quietly after a failure or a stop: held bytes are written where
+  // they can be, nothing is reported.
+  void Release();
+  // Lets the file go when the screen has failed: bytes not yet written (an
+  // entry not yet done, writes held) are dropped, not written.
+  void Abandon();
+
+  // The console's moments (set up by Run). Before the screen changes: the
+  // held bytes go to the file, unless a stop was asked for while they were
+  // held (then they are discarded and the stop takes effect).
+  void WriteHeld();
+  // Before a failure or break report: the held bytes go to the file; no stop
+  // is taken. A failure to write them is thrown.
+  void WriteHeldBeforeReport();
+  // After a reply: the copy is read anew from the file.
+  void Reread();
+
+  // Bytes the converters asked to write, changed or not (for tests).
+  long ByteWrites() const { return byte_writes_; }
 
  private:
+  struct Range {
+    std::size_t first;
+    std::size_t end;
+  };
+
+  void Put(std::uint64_t offset, std::uint8_t value) {
+    bytes_[offset] = value;
+    if (offset < entry_first_) entry_first_ = offset;
+    if (offset > entry_last_) entry_last_ = offset;
+    ++byte_writes_;
+  }
+  int ReadSlow(std::int64_t position);
+  void WriteSlow(std::int64_t position, int value);
   ByteStore& Store();
+  void Load(std::size_t end);
+  void Extend(std::size_t end);
+  void SetFastBounds();
+  // The entry's bytes, as it leaves them, join the held ones; the common
+  // entry, a few bytes, is copied as two words (what follows it in the log is
+  // written over by the next entry).
+  void CloseEntry() {
+    const std::size_t first = entry_first_;
+    const std::size_t last = entry_last_;
+    if (first > last) return;
+    const std::size_t length = last - first + 1;
+    if (length <= 16 && first + 16 <= bytes_.size() && log_size_ + kLogHeader + 16 <= log_capacity_) {
+      std::uint8_t* to = log_.get() + log_size_;
+      const std::uint32_t offset = static_cast<std::uint32_t>(first);
+      const std::uint16_t count = static_cast<std::uint16_t>(length);
+      std::memcpy(to, &offset, 4);
+      std::memcpy(to + 4, &count, 2);
+      std::memcpy(to + kLogHeader, bytes_.data() + first, 16);
+      log_size_ += kLogHeader + length;
+      ++held_entries_;
+    } else {
+      LogLongEntry(first, last);
+    }
+    if (first < held_first_) held_first_ = first;
+    if (last > held_last_) held_last_ = last;
+    entry_first_ = std::numeric_limits<std::size_t>::max();
+    entry_last_ = 0;
+    finished_ = false;
+  }
+  static constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
+  bool HasHeld() const { return held_entries_ > 0 || entry_first_ <= entry_last_; }
+  void GrowLog(std::size_t needed);
+  void LogLongEntry(std::size_t first, std::size_t last);
+  void WriteHeldNow();
+  std::vector<Range> ChangedRanges() const;
+  void ReplayHeld(const std::vector<Range>& written, std::size_t partly, std::size_t partly_taken);
+  void DiscardHeld();
+  void TakeStop();
+  void ClearCopy();
 
   ByteStoreOpener opener_;
   std::unique_ptr<ByteStore> store_;
+  bool watching_ = false;
+  StoreError refusal_ = StoreError::kNone;
+
+  std::vector<std::uint8_t> bytes_;  // the run's copy of [0, bytes_.size())
+  std::vector<std::uint8_t> base_;   // what the file holds over [0, base_.size()), as last read or written
+  std::size_t read_end_ = 0;         // reads below this take the fast path
+  std::size_t write_end_ = 0;        // writes below this take the fast path
+  std::int64_t disk_length_ = 0;     // the file's length on the medium
+
+  // The entry being written spans [entry_first_, entry_last_]; none when first > last.
+  std::size_t entry_first_ = std::numeric_limits<std::size_t>::max();
+  std::size_t entry_last_ = 0;
+  // The entries written since the bytes last reached the file, in order, each
+  // with its bytes as it left them: enough to write them again one by one.
+  // One after another in a plain buffer, each as its offset (4 bytes), its
+  // length (2 bytes) and its bytes, so that an entry costs no call.
+  std::unique_ptr<std::uint8_t[]> log_;
+  std::size_t log_size_ = 0;
+  std::size_t log_capacity_ = 0;
+  std::size_t held_entries_ = 0;
+  std::size_t held_first_ = std::numeric_limits<std::size_t>::max();
+  std::size_t held_last_ = 0;
+
+  long byte_writes_ = 0;
+  bool unsynced_ = false;       // bytes reached the file since the last sync
+  bool touch_pending_ = false;  // writes were asked for that changed nothing
+  bool finishing_ = false;      // the final write has begun: no stop is taken
+  bool finished_ = false;
+  bool failed_ = false;         // a write failed: the run is ending
+  const volatile int* stop_asked_ = platform::StopAskedFlag();
 };
 
 }  // namespace orv

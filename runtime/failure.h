@@ -37,6 +37,8 @@ inline constexpr FailurePlace kDataFileOpen{0x0002, 0x0010};
 inline constexpr FailurePlace kDataFileRead{0x0002, 0x0020};
 inline constexpr FailurePlace kDataFileWrite{0x0002, 0x0030};
 inline constexpr FailurePlace kDataFileClose{0x0002, 0x0040};
+// The name the run opened no longer designates the file it converted.
+inline constexpr FailurePlace kDataFileName{0x0002, 0x0050};
 inline constexpr FailurePlace kKpg25dListStart{0x0003, 0x0010};
 inline constexpr FailurePlace kDatSystemBase{0x0005, 0x0010};
 inline constexpr FailurePlace kKpg35dBatchSystemBase{0x0005, 0x0011};

@@ -19,6 +19,7 @@ MemoryRunResult RunOnStore(const ByteStoreOpener& opener, std::vector<std::strin
     }
     run.file.Release();
     result.change_count = run.change_count;
+    result.writes = static_cast<int>(run.file.ByteWrites());
   }
   result.screen = io.Screen();
   result.key_waits = io.KeyWaits();
@@ -30,7 +31,6 @@ MemoryRunResult RunOnMemory(MemoryFile file, std::vector<std::string> replies,
   MemoryRunResult result = RunOnStore(
       [&file](const std::string&) { return OpenMemoryStore(file); }, std::move(replies), routine);
   result.bytes = std::move(file.bytes);
-  result.writes = file.writes;
   return result;
 }
 

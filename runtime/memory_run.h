@@ -22,7 +22,7 @@ struct MemoryRunResult {
   std::optional<Failure> failure;   // the failure that ended the run, if one did
   bool broke = false;               // ended by Ctrl+C at a question
   long change_count = 0;
-  int writes = 0;                   // bytes written, changed or not
+  int writes = 0;                   // bytes the converter wrote, changed or not
   int key_waits = 0;
 };
 
@@ -32,8 +32,7 @@ struct MemoryRunResult {
 MemoryRunResult RunOnMemory(MemoryFile file, std::vector<std::string> replies,
                             const std::function<void(Run&)>& routine);
 
-// The same over any store (a test's recording store, say); bytes and writes
-// are left empty.
+// The same over any store (a test's recording store, say); bytes are left empty.
 MemoryRunResult RunOnStore(const ByteStoreOpener& opener, std::vector<std::string> replies,
                            const std::function<void(Run&)>& routine);
 

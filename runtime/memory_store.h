@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,18 @@ struct MemoryFile {
   std::vector<std::uint8_t> bytes;
   bool read_only = false;        // writes refused as by a read-only file
   bool locked_by_other = false;  // writes refused as by another program's lock
-  // Writes that would make the file longer than this fail as "Disk full".
+  // Writes that would make the file longer than this take what fits and fail
+  // as a full medium; so does a reservation past it.
   std::int64_t size_limit = std::numeric_limits<std::int64_t>::max();
-  int writes = 0;  // bytes written, for tests that count them
+  // For tests of a failing medium: these write calls (1-based) fail as a
+  // broken device, taking nothing; the sync fails; the name is lost.
+  std::set<int> failing_writes = {};
+  bool failing_sync = false;
+  bool name_lost = false;
+  // What the store was asked to do, in order ("write OFFSET LENGTH",
+  // "reserve LENGTH", "truncate LENGTH", "sync", "name", "touch", "close").
+  std::vector<std::string> calls = {};
+  int write_calls = 0;
 };
 
 // A store over a MemoryFile that the caller keeps.

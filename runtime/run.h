@@ -13,8 +13,21 @@
 namespace orv {
 
 struct Run {
+  // The console tells the data file when the screen is about to change and
+  // when a reply came: the bytes held reach the file before anyone can look,
+  // and the file is read anew after a wait.
   explicit Run(platform::ConsoleIo& io, ByteStoreOpener opener = OpenDiskStore)
-      : console(io), file(std::move(opener)) {}
+      : console(io), file(std::move(opener)) {
+    console.SetHook([this](ConsoleMoment moment) {
+      switch (moment) {
+        case ConsoleMoment::kBeforeOutput: file.WriteHeld(); break;
+        case ConsoleMoment::kBeforeReport: file.WriteHeldBeforeReport(); break;
+        case ConsoleMoment::kAfterReply: file.Reread(); break;
+      }
+    });
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   Console console;
   RadioDataFile file;
@@ -27,7 +40,11 @@ inline void PrintHeadingLine(Run& run, std::string_view radio) {
   run.console.PrintLine("Processing data file for " + std::string(radio) + "..");
 }
 
-// "Process Complete", the completion line of the converters that count nothing.
-inline void PrintCompletionLine(Run& run) { run.console.PrintLine("Process Complete"); }
+// "Process Complete", the completion line of the converters that count nothing;
+// the file is finished first (on the medium, its name its own).
+inline void PrintCompletionLine(Run& run) {
+  run.file.Finish();
+  run.console.PrintLine("Process Complete");
+}
 
 }  // namespace orv

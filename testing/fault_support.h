@@ -69,6 +69,8 @@ class DataFileCalls {
   }
 
   bool Opened() const { return fd_ >= 0; }
+  // True for a call on the data file (once it is open).
+  bool OnFile(const TraceStep& step) const { return fd_ >= 0 && static_cast<long>(step.args[0]) == fd_; }
 
   struct Write {
     std::int64_t offset;

@@ -216,9 +216,25 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
   }
 }
 
-// A disk that fills up, or fails, in the middle of a file: the run stops at
-// the record that could not be written, every earlier one converted, none later.
-TEST(FaultDataFile, WriteFailingInTheMiddleOfTheFileStopsAtThatRecord) {
+// The file as writing its entries one by one in the walk's order would leave
+// it after the first `count` of them: those entries as converted, every
+// other byte as read, and as long as the last of them (or the file) reaches.
+Bytes AfterEntries(const Bytes& input, const Bytes& converted, const std::vector<Entry>& entries,
+                   std::size_t count) {
+  Bytes expected = input;
+  for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    const std::int64_t last = *std::max_element(entry.begin(), entry.end());
+    if (static_cast<std::int64_t>(expected.size()) < last) expected.resize(static_cast<std::size_t>(last), 0);
+    for (std::int64_t p : entry) expected[static_cast<std::size_t>(p - 1)] = static_cast<std::uint8_t>(ByteAt(converted, p));
+  }
+  return expected;
+}
+
+// A disk that fills up, or fails, under the batch's write: the entries are
+// written again one by one, and the run stops at the one that could not be
+// written, every earlier one converted, none later.
+TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
   const Bytes input = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
   const Bytes converted = fuzz::ModelTk941(input).bytes;
   const std::vector<Entry> entries = Kpg25dEntries(input);
@@ -232,34 +248,163 @@ TEST(FaultDataFile, WriteFailingInTheMiddleOfTheFileStopsAtThatRecord) {
     dir.Write("RADIO.910", input);
     DataFileCalls calls("RADIO.910");
     auto run = RunTraced(dir, {"RADIO.910"}, "", [&](const TraceStep& step) {
-      if (calls.Note(step) && calls.writes.size() == 100) return c.error;
+      // The batch's write, then the 100th entry written one by one.
+      if (calls.Note(step) && (calls.writes.size() == 1 || calls.writes.size() == 101)) return c.error;
       return 0;
     });
     if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
     EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-941..\n" + FailureReport(c.failure, "0002:0030"));
     EXPECT_EQ(run->exit_code, 255);
-    EXPECT_EQ(calls.writes.size(), 100u) << "nothing is written after the failure";
+    EXPECT_EQ(calls.writes.size(), 101u) << "nothing is written after the failure";
     EXPECT_EQ(ConvertedEntries(input, dir.Read("RADIO.910"), converted, entries), 99);
   }
 }
 
+// A batch that lengthens the file: room is reserved first; refused there, or
+// under the batch's write, the entries go one by one, and the file is exactly
+// as long as the entries written make it.
+TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
+  Bytes input = testkit::Kpg25dFile(700, Varying(11, 5));
+  SetKpg25dList(input, 0, 0x6850, 6);  // records from 616; the last two reach past the end
+  for (int k = 0; k < 5; ++k) SetKpg25dRecord(input, 616 + 19 * k, 0x7300 + k, 0x11);
+  const Bytes converted = fuzz::ModelTk940(input).bytes;
+  ASSERT_GT(converted.size(), input.size());
+  const std::vector<Entry> entries = Kpg25dEntries(input);
+  ASSERT_EQ(entries.size(), 6u);
+  struct Case {
+    std::string what;
+    bool refuse_reserve;  // else the reservation passes and the batch's write is refused
+    std::size_t refused_entry;  // 1-based, written one by one
+  } cases[] = {
+      {"room refused, the 5th entry refused", true, 5},
+      {"room refused, the 6th entry refused", true, 6},
+      {"batch write refused, the 5th entry refused", false, 5},
+      {"batch write refused, the 1st entry refused", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.810", input);
+    DataFileCalls calls("RADIO.810");
+    bool reserved = false;
+    auto run = RunTraced(dir, {"RADIO.810"}, "", [&](const TraceStep& step) {
+      if (step.entry && step.number == SYS_fallocate && calls.OnFile(step)) {
+        reserved = true;
+        if (c.refuse_reserve) return ENOSPC;
+      }
+      if (calls.Note(step)) {
+        const std::size_t batch_writes = c.refuse_reserve ? 0 : 1;
+        if (!c.refuse_reserve && calls.writes.size() == 1) return ENOSPC;
+        if (calls.writes.size() == batch_writes + c.refused_entry) return ENOSPC;
+      }
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    EXPECT_TRUE(reserved);
+    EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-940..\n" + FailureReport("Disk full", "0002:0030"));
+    EXPECT_EQ(run->exit_code, 255);
+    EXPECT_EQ(dir.Read("RADIO.810"), AfterEntries(input, converted, entries, c.refused_entry - 1));
+  }
+}
+
 TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
-  const Bytes input = testkit::Tk431Typical();
-  ScratchDir dir;
-  dir.Write("RADIO.900", input);
-  bool failed = false;
-  auto run = RunTraced(dir, {"RADIO.900"}, "", [&](const TraceStep& step) {
-    if (step.entry && (step.number == SYS_fsync || step.number == SYS_fdatasync)) {
-      failed = true;
-      return EIO;
+  struct Case {
+    std::string what;
+    std::string name;
+    Bytes bytes;
+    std::string input;
+    std::string before;
+  } cases[] = {
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", "Processing data file for TK-431..\n"},
+      {"KPG49D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n",
+       "Proccessing data file for TK-x81 built using KPG49D..\n"
+       "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n"},
+      {"KPG35D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg35d), "\n",
+       "Proccessing data file for TK-481 built using KPG35D..\n"
+       "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write(c.name, c.bytes);
+    bool failed = false;
+    auto run = RunTraced(dir, {c.name}, c.input, [&](const TraceStep& step) {
+      if (step.entry && (step.number == SYS_fsync || step.number == SYS_fdatasync)) {
+        failed = true;
+        return EIO;
+      }
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(AfterBanner(run->out), c.before + FailureReport("Device I/O error", "0002:0040"));
+    EXPECT_EQ(run->out.find("Complete"), std::string::npos);
+    EXPECT_EQ(run->exit_code, 255);
+  }
+}
+
+// While the mode question waits, another program changes the file: a byte the
+// conversion does not touch keeps the new value, a file cut short stays short,
+// and a file deleted or renamed over is reported, with no completion line.
+TEST(FaultDataFile, ChangesMadeDuringTheModeQuestionAreSeen) {
+  const Bytes input = testkit::DatTypical(DatVariant::kKpg49d);
+  const std::string question =
+      "Proccessing data file for TK-x81 built using KPG49D..\n"
+      "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n";
+  struct Case {
+    std::string what;
+    std::function<void(ScratchDir&)> act;
+    std::string after_question;
+    int exit_code;
+    std::function<void(ScratchDir&)> check;
+  };
+  Bytes changed = input;
+  changed[0] ^= 0x5A;  // the file's first byte: no entry of any system
+  const Case cases[] = {
+      {"a byte outside the entries changed",
+       [&](ScratchDir& d) { d.Write("RADIO.DAT", changed); },
+       "Proccessing Complete. ", 0,
+       [&](ScratchDir& d) { EXPECT_EQ(d.Read("RADIO.DAT"), fuzz::ModelDatBatch(changed).bytes); }},
+      {"cut to 100 bytes",
+       [&](ScratchDir& d) { ASSERT_EQ(truncate(d.PathOf("RADIO.DAT").c_str(), 100), 0); },
+       "File not supported...\n", 0,
+       [&](ScratchDir& d) { EXPECT_EQ(d.Read("RADIO.DAT"), Bytes(input.begin(), input.begin() + 100)); }},
+      {"deleted",
+       [&](ScratchDir& d) { unlink(d.PathOf("RADIO.DAT").c_str()); },
+       FailureReport("Path/File access error", "0002:0050"), 255,
+       [&](ScratchDir& d) { EXPECT_TRUE(d.Names().empty()); }},
+      {"renamed over by another file",
+       [&](ScratchDir& d) {
+         d.Write("OTHER.DAT", Bytes(input.size(), 0x11));
+         rename(d.PathOf("OTHER.DAT").c_str(), d.PathOf("RADIO.DAT").c_str());
+       },
+       FailureReport("Path/File access error", "0002:0050"), 255,
+       [&](ScratchDir& d) { EXPECT_EQ(d.Read("RADIO.DAT"), Bytes(input.size(), 0x11)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.DAT", input);
+    bool acted = false;
+    auto run = RunTraced(dir, {"RADIO.DAT"}, "\n", [&](const TraceStep& step) {
+      // The reply is read from standard input: the question waits there.
+      if (!acted && step.entry && step.number == SYS_read && step.args[0] == 0) {
+        c.act(dir);
+        acted = true;
+      }
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    ASSERT_TRUE(acted);
+    const std::string after = AfterBanner(run->out);
+    EXPECT_EQ(after.substr(0, question.size() + c.after_question.size()), question + c.after_question)
+        << after;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(after, question + c.after_question);
     }
-    return 0;
-  });
-  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-431..\n" + FailureReport("Device I/O error", "0002:0040"));
-  EXPECT_EQ(run->exit_code, 255);
-  EXPECT_EQ(dir.Read("RADIO.900"), fuzz::ModelTk431(input).bytes) << "the entries were written before";
+    EXPECT_EQ(run->exit_code, c.exit_code);
+    c.check(dir);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A file of several gigabytes named by mistake (or a real data file grown by
 // a fault): no layout reaches past 64 KiB, so the run reads no more of it
-// than of a small file, holds no more memory, and changes only what the rules
-// say, leaving the file as long (and as sparse) as it was.
+// than of a small file (at the open and again after a reply), holds no more
+// memory, and changes only what the rules say, leaving the file as long (and
+// as sparse) as it was.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ struct Kind {
   Bytes bytes;
   std::string input;
   std::function<fuzz::ModelOutcome(const Bytes&)> model;
+  int loads = 1;  // the first 64 KiB are read at the open and again after each reply
 };
 
 struct Measured {
@@ -51,7 +53,7 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
   const Kind kinds[] = {
       {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", fuzz::ModelTk431},
       {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941},
-      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch},
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
       {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
        [](const Bytes& b) { return fuzz::ModelTk930(b, true); }},
   };
@@ -71,7 +73,7 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->run.out, small->run.out);
     EXPECT_EQ(huge->run.exit_code, 0);
-    EXPECT_LE(huge->read_bytes, 64u * 1024) << "no layout reaches past 64 KiB";
+    EXPECT_LE(huge->read_bytes, kind.loads * 64u * 1024) << "no layout reaches past 64 KiB";
     EXPECT_EQ(huge->reads, small->reads) << "as many reads as of the small file";
     EXPECT_LT(huge->run.max_rss_kib, small->run.max_rss_kib + kRssMarginKib);
 

@@ -1,7 +1,7 @@
 // Stop signals in the middle of a long batch: SIGTERM and SIGHUP end the run
-// as such signals do, SIGINT as a break, each only once the entry being
-// written is whole. The result holds every entry up to that one converted and
-// every later one as read; nothing is reported as complete.
+// as such signals do, SIGINT as a break. A stop before the batch's write
+// discards the batch (the file as it was, nothing reported complete); one
+// after it has begun waits for the completion line.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -39,33 +39,73 @@ std::vector<Batch> Batches() {
   };
 }
 
-TEST(FaultSignal, StopSignalDuringABatchTakesEffectAfterTheEntryBeingWritten) {
+const std::string kBreakTail = "*Break*\nHit any key to return to system\n";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A stop while the batch walks (sent as the batch reads the file, before its
+// first entry) discards the batch: the file stays byte for byte as it was.
+TEST(FaultSignal, StopDuringABatchLeavesTheFileAsItWas) {
+  for (const Batch& batch : Batches()) {
+    // A DAT batch reads the file anew after the mode question.
+    const int batch_read = batch.input.empty() ? 1 : 2;
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(batch.what + " signal " + std::to_string(signal_number));
+      ScratchDir dir;
+      dir.Write(batch.name, batch.bytes);
+      DataFileCalls calls(batch.name);
+      bool sent = false;
+      auto run = RunTraced(dir, {batch.name}, batch.input, [&](const TraceStep& step) {
+        calls.Note(step);
+        if (!sent && calls.reads == batch_read) {
+          kill(step.pid, signal_number);
+          sent = true;
+        }
+        return 0;
+      });
+      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      ASSERT_TRUE(sent);
+      ASSERT_FALSE(run->timed_out);
+      EXPECT_EQ(run->out.find("Complete"), std::string::npos) << run->out;
+      if (signal_number == SIGINT) {
+        EXPECT_EQ(run->exit_code, 0);
+        EXPECT_TRUE(EndsWith(run->out, kBreakTail)) << run->out;
+      } else {
+        EXPECT_EQ(run->term_signal, signal_number) << run->out;
+      }
+      EXPECT_TRUE(calls.writes.empty()) << "nothing of the batch is written";
+      EXPECT_EQ(dir.Read(batch.name), batch.bytes);
+    }
+  }
+}
+
+// Once the batch's write has begun, a stop waits until the completion line is
+// out: the file is whole, the line is shown, and then the stop takes effect.
+TEST(FaultSignal, StopOnceTheFinalWriteHasBegunWaitsForTheCompletionLine) {
   for (const Batch& batch : Batches()) {
     const Bytes converted = batch.model(batch.bytes).bytes;
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-      for (std::size_t at : {std::size_t{1}, std::size_t{37}, std::size_t{99}}) {
-        SCOPED_TRACE(batch.what + " signal " + std::to_string(signal_number) + " at write " +
-                     std::to_string(at));
-        ScratchDir dir;
-        dir.Write(batch.name, batch.bytes);
-        DataFileCalls calls(batch.name);
-        auto run = RunTraced(dir, {batch.name}, batch.input, [&](const TraceStep& step) {
-          if (calls.Note(step) && calls.writes.size() == at) kill(step.pid, signal_number);
-          return 0;
-        });
-        if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
-        ASSERT_FALSE(run->timed_out);
-        EXPECT_EQ(run->out.find("Complete"), std::string::npos) << run->out;
-        if (signal_number == SIGINT) {
-          EXPECT_EQ(run->exit_code, 0);
-          const std::string tail = "*Break*\nHit any key to return to system\n";
-          EXPECT_EQ(run->out.substr(run->out.size() - std::min(run->out.size(), tail.size())), tail);
-        } else {
-          EXPECT_EQ(run->term_signal, signal_number) << run->out;
-        }
-        EXPECT_EQ(calls.writes.size(), at) << "no entry is begun after the signal";
-        EXPECT_EQ(ConvertedEntries(batch.bytes, dir.Read(batch.name), converted, batch.entries),
-                  static_cast<int>(at));
+    for (int signal_number : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(batch.what + " signal " + std::to_string(signal_number));
+      ScratchDir dir;
+      dir.Write(batch.name, batch.bytes);
+      DataFileCalls calls(batch.name);
+      auto run = RunTraced(dir, {batch.name}, batch.input, [&](const TraceStep& step) {
+        if (calls.Note(step) && calls.writes.size() == 1) kill(step.pid, signal_number);
+        return 0;
+      });
+      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      ASSERT_FALSE(run->timed_out);
+      EXPECT_EQ(dir.Read(batch.name), converted);
+      const std::size_t complete = run->out.find("Complete");
+      ASSERT_NE(complete, std::string::npos) << run->out;
+      if (signal_number == SIGINT) {
+        EXPECT_EQ(run->exit_code, 0);
+        EXPECT_TRUE(EndsWith(run->out, kBreakTail)) << run->out;
+        EXPECT_LT(complete, run->out.size() - kBreakTail.size());
+      } else {
+        EXPECT_EQ(run->term_signal, signal_number) << run->out;
       }
     }
   }

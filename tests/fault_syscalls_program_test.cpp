@@ -1,18 +1,20 @@
-// What a run costs the system: the data file is read once, and each entry
-// that changes reaches it in one write when the entry is done, so that the
-// writes grow with the entries changed and not with the bytes read.
+// What a run costs the system: the data file is read once at the open (and
+// again after a reply), and the bytes a batch changes reach it together, one
+// write for each changed range, however many entries change.
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "fuzz/model_file.h"
 #include "testing/fault_support.h"
 #include "testing/workload_files.h"
+#include "testing/kpg25d_file.h"
 
 namespace orv::testkit {
 namespace {
 
 using dat::DatVariant;
+
+// Changed bytes closer than this are written in one range.
+constexpr std::int64_t kRangeGap = 4096;
 
 struct Case {
   std::string what;
@@ -20,41 +22,52 @@ struct Case {
   Bytes bytes;
   std::string input;
   std::function<fuzz::ModelOutcome(const Bytes&)> model;
-  std::function<std::vector<Entry>(const Bytes&)> entries;
+  int reads;  // at the open, and again after the mode question
 };
 
+// Two lists 20 KB apart: two ranges.
+Bytes Tk941FarApart() {
+  Bytes bytes = testkit::Kpg25dFile(22000, Varying(11, 5));
+  SetKpg25dList(bytes, 0, 0x6850, 3);          // records from 616
+  SetKpg25dList(bytes, 1, 616 + 26088 + 20000, 2);  // records from 20616
+  for (int k = 0; k < 3; ++k) SetKpg25dRecord(bytes, 616 + 19 * k, 0x9A41 + k, 0x11);
+  for (int k = 0; k < 2; ++k) SetKpg25dRecord(bytes, 20616 + 19 * k, 0x9B00 + k, 0x01);
+  return bytes;
+}
+
 std::vector<Case> Cases() {
-  auto dat49 = [](const Bytes& b) { return DatEntries(b, true); };
-  auto dat35 = [](const Bytes& b) { return DatEntries(b, false); };
   return {
-      {"TK-431", "RADIO.900", testkit::Tk431Worst(), "", fuzz::ModelTk431, Kpg16dEntries},
-      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, Kpg25dEntries},
+      {"TK-431", "RADIO.900", testkit::Tk431Worst(), "", fuzz::ModelTk431, 1},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", fuzz::ModelTk941, 1},
+      {"TK-941, two lists far apart", "RADIO.910", Tk941FarApart(), "", fuzz::ModelTk941, 1},
       {"TK-940 largest layout", "RADIO.810", testkit::Kpg25dWorst(testkit::Tk940TwoStepCode), "",
-       fuzz::ModelTk940, Kpg25dEntries},
-      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, dat49},
+       fuzz::ModelTk940, 1},
+      {"KPG49D", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", fuzz::ModelDatBatch, 2},
       {"KPG35D largest layout", "RADIO.DAT", testkit::DatWorst(DatVariant::kKpg35d), "\n",
-       fuzz::ModelDatBatch, dat35},
+       fuzz::ModelDatBatch, 2},
       {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "",
-       [](const Bytes& b) { return fuzz::ModelTk930(b, true); },
-       [](const Bytes&) { return Kpg5dEntries(true); }},
+       [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, 1},
   };
 }
 
-// The entry that holds every byte of a write, in walk order from `from`.
-int EntryOfWrite(const std::vector<Entry>& entries, const DataFileCalls::Write& write, int from) {
-  for (int i = from; i < static_cast<int>(entries.size()); ++i) {
-    const Entry& e = entries[static_cast<std::size_t>(i)];
-    const std::int64_t first = *std::min_element(e.begin(), e.end());
-    const std::int64_t last = *std::max_element(e.begin(), e.end());
-    if (write.offset + 1 >= first &&
-        write.offset + static_cast<std::int64_t>(write.length) <= last) {
-      return i;
+// The stretches where two files differ (past the shorter one's end they all
+// do), joined when closer than kRangeGap.
+std::vector<DataFileCalls::Write> ChangedRanges(const Bytes& before, const Bytes& after) {
+  std::vector<DataFileCalls::Write> ranges;
+  const std::int64_t end = static_cast<std::int64_t>(std::max(before.size(), after.size()));
+  for (std::int64_t p = 1; p <= end; ++p) {
+    const bool differs = p > static_cast<std::int64_t>(before.size()) || ByteAt(before, p) != ByteAt(after, p);
+    if (!differs) continue;
+    if (!ranges.empty() && p - 1 - (ranges.back().offset + static_cast<std::int64_t>(ranges.back().length)) < kRangeGap) {
+      ranges.back().length = static_cast<std::uint64_t>(p - ranges.back().offset);
+    } else {
+      ranges.push_back({p - 1, 1});
     }
   }
-  return -1;
+  return ranges;
 }
 
-TEST(FaultSyscalls, OneReadOfTheFileAndOneWriteForEachEntryThatChanges) {
+TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCallForEachChangedRange) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
@@ -69,29 +82,19 @@ TEST(FaultSyscalls, OneReadOfTheFileAndOneWriteForEachEntryThatChanges) {
     const Bytes converted = c.model(c.bytes).bytes;
     ASSERT_EQ(dir.Read(c.name), converted);
 
-    EXPECT_EQ(calls.reads, 1);
-    EXPECT_EQ(calls.read_bytes, c.bytes.size()) << "the file is read once, whole";
+    EXPECT_EQ(calls.reads, c.reads);
+    EXPECT_EQ(calls.read_bytes, c.reads * c.bytes.size()) << "the file is read whole";
     EXPECT_EQ(calls.other_calls, 0);
 
-    const std::vector<Entry> entries = c.entries(c.bytes);
-    int changed = 0;
-    std::set<std::int64_t> seen;  // shared lists visit a record twice
-    for (const Entry& e : entries) {
-      if (!seen.insert(e.front()).second) continue;
-      for (std::int64_t p : e) {
-        if (ByteAt(c.bytes, p) != ByteAt(converted, p)) {
-          ++changed;
-          break;
-        }
-      }
+    const std::vector<DataFileCalls::Write> ranges = ChangedRanges(c.bytes, converted);
+    ASSERT_FALSE(ranges.empty());
+    ASSERT_EQ(calls.writes.size(), ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(calls.writes[i].offset, ranges[i].offset) << "range " << i;
+      EXPECT_EQ(calls.writes[i].length, ranges[i].length) << "range " << i;
     }
-    EXPECT_EQ(static_cast<int>(calls.writes.size()), changed);
-    // Each write lies within one entry, the entries in walk order.
-    int at = 0;
-    for (const DataFileCalls::Write& write : calls.writes) {
-      const int entry = EntryOfWrite(entries, write, at);
-      ASSERT_GE(entry, 0) << "a write at offset " << write.offset << " spans more than one entry";
-      at = entry + 1;
+    if (c.what.find("far apart") != std::string::npos) {
+      EXPECT_EQ(ranges.size(), 2u);
     }
   }
 }

@@ -2,6 +2,8 @@
 // input (a failure report, exit 255) and by Ctrl+C on a terminal (a break,
 // exit 0). Either way the entries accepted before stay written and nothing
 // else is, and no completion line claims the session ended as planned.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -132,6 +134,33 @@ TEST(FaultTunedit, CtrlCAtEveryQuestionOnATerminalBreaksOffAndKeepsTheEditsBefor
     EXPECT_NE(out.find("*Break*", last_question), std::string::npos) << out;
     EXPECT_EQ(out.find("Proccessing Complete"), std::string::npos) << out;
     EXPECT_EQ(dir.Read("radio.dat"), RadioFile(DatVariant::kKpg49d, taken).Bytes());
+  }
+}
+
+// A stop that comes while the RX entry is being written (at its write) is
+// held until the next entry is done: that TX entry, not yet written, is
+// discarded, and the RX entry stays.
+TEST(FaultTunedit, StopDuringASessionDiscardsOnlyTheEntryNotYetWritten) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    ScratchDir dir;
+    dir.Write("RADIO.DAT", RadioFile(DatVariant::kKpg49d, 0).Bytes());
+    DataFileCalls calls("RADIO.DAT");
+    auto run = RunTraced(dir, {"RADIO.DAT"}, Lines(kReplies.size()), [&](const TraceStep& step) {
+      if (calls.Note(step) && calls.writes.size() == 1) kill(step.pid, signal_number);
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    ASSERT_FALSE(run->timed_out);
+    EXPECT_EQ(calls.writes.size(), 1u) << "the TX entry is never written";
+    EXPECT_EQ(dir.Read("RADIO.DAT"), RadioFile(DatVariant::kKpg49d, kRxWrittenAfter).Bytes());
+    EXPECT_EQ(run->out.find("Proccessing Complete"), std::string::npos) << run->out;
+    if (signal_number == SIGINT) {
+      EXPECT_EQ(run->exit_code, 0);
+      EXPECT_NE(run->out.find("*Break*"), std::string::npos) << run->out;
+    } else {
+      EXPECT_EQ(run->term_signal, SIGTERM);
+    }
   }
 }
 

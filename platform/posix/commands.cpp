@@ -15,6 +15,7 @@
 #include "platform/ascii.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
+#include "platform/posix/open_name.h"
 
 namespace orv::platform {
 namespace {
@@ -130,38 +131,27 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
   if (IsBadFileName(pattern) || IsBadFileName(listing_name) || HasWildcard(listing_name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(listing_name);
   if (!resolved) return;
-  constexpr int kCommon = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  int fd = -1;
+  constexpr int kListingFlags = O_WRONLY | O_NOFOLLOW;
+  OpenedName listing;
   if (g_listing.made) {
     // The run's own listing, still in place: its text is replaced. Anything
     // else found under its name (put there by another program) is left alone.
-    do {
-      fd = open(resolved->path.c_str(), kCommon);
-    } while (fd < 0 && errno == EINTR);
-    struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !IsMadeListing(st) ||
-                    ftruncate(fd, 0) != 0)) {
-      close(fd);
+    listing = OpenOrdinaryPath(resolved->path, kListingFlags);
+    if (listing.error == NameOpenError::kNone &&
+        (!IsMadeListing(listing.st) || ftruncate(listing.fd.get(), 0) != 0)) {
       return;
     }
-    if (fd < 0 && errno != ENOENT) return;
+    if (listing.error == NameOpenError::kNotOrdinary) return;
+    if (listing.error == NameOpenError::kSystem && listing.system_error != ENOENT) return;
   }
-  if (fd < 0) {
+  if (!listing.fd.valid()) {
     // Made anew, never opened when something is there already (a file or a
     // link that appeared since the erase): then there is no listing.
-    do {
-      fd = open(resolved->path.c_str(), kCommon | O_CREAT | O_EXCL, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      close(fd);
-      return;
-    }
-    g_listing = {true, st.st_dev, st.st_ino};
+    listing = OpenOrdinaryPath(resolved->path, kListingFlags | O_CREAT | O_EXCL);
+    if (listing.error != NameOpenError::kNone) return;
+    g_listing = {true, listing.st.st_dev, listing.st.st_ino};
   }
-  WriteAll(fd, Listing(pattern));
-  close(fd);
+  WriteAll(listing.fd.get(), Listing(pattern));
 }
 
 }  // namespace
@@ -207,32 +197,17 @@ std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
 }
 
 std::optional<std::string> ReadTextFile(std::string_view name) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return std::nullopt;
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  if (!resolved || !resolved->exists) return std::nullopt;
-  int fd;
-  do {
-    fd = open(resolved->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
+  // Never through a link: the listing is the run's own file.
+  const OpenedName opened = OpenOrdinaryName(name, O_RDONLY | O_NOFOLLOW);
+  if (opened.error != NameOpenError::kNone) return std::nullopt;
   std::string text;
   char chunk[4096];
   for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return std::nullopt;
-    }
+    const ssize_t n = RetryOnSignal([&] { return read(opened.fd.get(), chunk, sizeof chunk); });
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));
   }
-  close(fd);
   return text;
 }
 

@@ -7,13 +7,10 @@
 #include <unistd.h>
 
 #include "platform/names.h"
-#include "platform/read_head.h"
+#include "platform/posix/open_name.h"
 
 namespace orv::platform {
 namespace {
-
-// The most any data file layout reaches; read once at the open.
-constexpr std::int64_t kHeadSize = 64 * 1024;
 
 bool IsMediumFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
@@ -35,183 +32,134 @@ DiskError WriteFailure(int error) {
   return DiskError::kDeviceIo;
 }
 
-// Writes count bytes at offset, going on after a short write; reached is where
-// the file's bytes end up written to.
-DiskError WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t offset,
-                   std::int64_t& reached) {
-  reached = offset;
-  while (count > 0) {
-    ssize_t n = pwrite(fd, bytes, count, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return WriteFailure(errno);
-    if (n == 0) return DiskError::kMediumFull;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-    offset += n;
-    reached = offset;
-  }
-  return DiskError::kNone;
-}
-
-int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 }  // namespace
 
-std::unique_ptr<DiskFile> DiskFile::Open(const std::string& name, DiskError& error) {
-  error = DiskError::kNone;
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) {
-    error = DiskError::kBadName;
-    return nullptr;
-  }
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  if (!resolved) {
-    error = DiskError::kNotWritable;  // a directory on the way is missing
-    return nullptr;
-  }
-  const char* path = resolved->path.c_str();
-  // O_NONBLOCK keeps a FIFO or device from holding the open; such files are
-  // refused below.
-  constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (!resolved->exists) {
-    // The run found the file a moment ago; gone now (deleted by another
-    // program), it is not made anew: a new file would be converted and
-    // reported complete in place of the one the user named.
-    error = DiskError::kNotWritable;
-    return nullptr;
-  }
+DiskFile::Opened DiskFile::Open(const std::string& name) {
+  const ResolvedName resolved = ResolveExistingName(name);
+  if (resolved.error == NameOpenError::kBadName) return {nullptr, DiskError::kBadName};
+  // A directory on the way is missing, or the file itself: the run found it a
+  // moment ago, so gone now (deleted by another program) it is not made anew.
+  if (resolved.error != NameOpenError::kNone) return {nullptr, DiskError::kNotWritable};
   bool writable = true;
-  int fd = OpenRetrying(path, O_RDWR | kCommon);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR ||
-                 errno == ETXTBSY)) {
+  OpenedName opened = OpenOrdinaryPath(resolved.path, O_RDWR);
+  const int refused = opened.system_error;
+  if (opened.error == NameOpenError::kSystem &&
+      (refused == EACCES || refused == EROFS || refused == EPERM || refused == EISDIR ||
+       refused == ETXTBSY)) {
     writable = false;
-    fd = OpenRetrying(path, O_RDONLY | kCommon);
+    opened = OpenOrdinaryPath(resolved.path, O_RDONLY);
   }
-  if (fd < 0) {
-    error = OpenFailure(errno);
-    return nullptr;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    error = DiskError::kNotWritable;  // a directory or a device is no data file
-    return nullptr;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (opened.error == NameOpenError::kSystem) return {nullptr, OpenFailure(opened.system_error)};
+  // A directory or a device is no data file.
+  if (opened.error != NameOpenError::kNone) return {nullptr, DiskError::kNotWritable};
 
   std::unique_ptr<DiskFile> file(new DiskFile());
-  file->fd_ = fd;
+  file->fd_ = opened.fd.Release();
   file->writable_ = writable;
-  file->size_ = st.st_size;
-  file->disk_size_ = st.st_size;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) file->locked_by_other_ = true;
-
-  const std::int64_t wanted = st.st_size < kHeadSize ? st.st_size : kHeadSize;
-  if (ReadHead(fd, wanted, file->head_) != 0) {
-    error = DiskError::kDeviceIo;
-    return nullptr;  // the destructor closes the file
+  file->path_ = opened.path;
+  file->device_ = static_cast<std::uint64_t>(opened.st.st_dev);
+  file->inode_ = static_cast<std::uint64_t>(opened.st.st_ino);
+  if (flock(file->fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    file->locked_by_other_ = true;
   }
-  return file;
+  return {std::move(file), DiskError::kNone};
 }
 
 DiskFile::~DiskFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-int DiskFile::Read(std::int64_t offset) {
-  if (offset < 0) return 0;
-  if (offset < static_cast<std::int64_t>(head_.size())) return head_[static_cast<std::size_t>(offset)];
-  if (offset >= size_ || fd_ < 0) return 0;
-  std::uint8_t byte = 0;
-  ssize_t n;
-  do {
-    n = pread(fd_, &byte, 1, offset);
-  } while (n < 0 && errno == EINTR);
-  return n == 1 ? byte : 0;
-}
-
-DiskError DiskFile::Write(std::int64_t offset, std::uint8_t value) {
-  DiskError error = Stage(offset, value);
-  if (error != DiskError::kNone) return error;
-  return Flush();
-}
-
-DiskError DiskFile::Stage(std::int64_t offset, std::uint8_t value) {
-  if (fd_ < 0 || offset < 0) return DiskError::kDeviceIo;
+DiskError DiskFile::WriteRefusal() const {
   if (!writable_) return DiskError::kNotWritable;
   if (locked_by_other_) return DiskError::kLockedByOther;
-  if (offset >= kHeadSize) {
-    // Beyond what any layout reaches: straight to the file, after what is staged.
-    DiskError error = Flush();
-    if (error != DiskError::kNone) return error;
-    std::int64_t reached = offset;
-    error = WriteAll(fd_, &value, 1, offset, reached);
-    NoteWritten(offset, reached);
-    if (error == DiskError::kNone && offset >= size_) size_ = offset + 1;
-    return error;
+  return DiskError::kNone;
+}
+
+DiskResult<std::int64_t> DiskFile::Length() {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return {0, DiskError::kDeviceIo};
+  return {static_cast<std::int64_t>(st.st_size), DiskError::kNone};
+}
+
+DiskResult<std::size_t> DiskFile::ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t n = pread(fd_, bytes + got, count - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {got, DiskError::kDeviceIo};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  write_asked_ = true;
-  const std::size_t at = static_cast<std::size_t>(offset);
-  if (offset < disk_size_ && at < head_.size() && head_[at] == value) return DiskError::kNone;
-  if (at >= head_.size()) head_.resize(at + 1, 0);
-  head_[at] = value;
-  if (offset >= size_) size_ = offset + 1;
-  if (pending_first_ > pending_last_) {
-    pending_first_ = pending_last_ = offset;
-  } else {
-    if (offset < pending_first_) pending_first_ = offset;
-    if (offset > pending_last_) pending_last_ = offset;
+  return {got, DiskError::kNone};
+}
+
+DiskResult<std::size_t> DiskFile::WriteAt(std::int64_t offset, const std::uint8_t* bytes,
+                                           std::size_t count) {
+  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return {0, refusal};
+  std::size_t taken = 0;
+  while (taken < count) {
+    ssize_t n = pwrite(fd_, bytes + taken, count - taken, offset + static_cast<std::int64_t>(taken));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {taken, WriteFailure(errno)};
+    if (n == 0) return {taken, DiskError::kMediumFull};
+    taken += static_cast<std::size_t>(n);
+  }
+  return {taken, DiskError::kNone};
+}
+
+DiskError DiskFile::Reserve(std::int64_t length) {
+  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return refusal;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return DiskError::kDeviceIo;
+  if (length <= st.st_size) return DiskError::kNone;
+  int rc;
+  do {
+    rc = posix_fallocate(fd_, st.st_size, length - st.st_size);
+  } while (rc == EINTR);
+  if (rc == 0 || rc == EOPNOTSUPP || rc == EINVAL || rc == ENODEV) return DiskError::kNone;
+  return WriteFailure(rc);
+}
+
+DiskError DiskFile::Truncate(std::int64_t length) {
+  int rc;
+  do {
+    rc = ftruncate(fd_, length);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? DiskError::kNone : WriteFailure(errno);
+}
+
+DiskError DiskFile::Sync() {
+  int rc;
+  do {
+    rc = fsync(fd_);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0 || errno == EINVAL || errno == EROFS) return DiskError::kNone;
+  return IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+}
+
+DiskError DiskFile::CheckName() {
+  struct stat open_file, named;
+  if (fstat(fd_, &open_file) != 0) return DiskError::kDeviceIo;
+  if (open_file.st_nlink == 0) return DiskError::kNameLost;
+  if (stat(path_.c_str(), &named) != 0) return DiskError::kNameLost;
+  if (static_cast<std::uint64_t>(named.st_dev) != device_ ||
+      static_cast<std::uint64_t>(named.st_ino) != inode_) {
+    return DiskError::kNameLost;
   }
   return DiskError::kNone;
 }
 
-DiskError DiskFile::Flush() {
-  if (pending_first_ > pending_last_ || fd_ < 0) return DiskError::kNone;
-  const std::int64_t first = pending_first_;
-  const std::int64_t count = pending_last_ - pending_first_ + 1;
-  pending_first_ = 0;
-  pending_last_ = -1;
-  std::int64_t reached = first;
-  DiskError error = WriteAll(fd_, head_.data() + first, static_cast<std::size_t>(count), first, reached);
-  NoteWritten(first, reached);
-  // After a failure the run ends; the file is only closed.
-  return error;
-}
-
-void DiskFile::NoteWritten(std::int64_t first, std::int64_t reached) {
-  if (reached > first) written_ = true;
-  if (reached > disk_size_) disk_size_ = reached;
+void DiskFile::TouchModified() {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  futimens(fd_, times);
 }
 
 DiskError DiskFile::Close() {
   if (fd_ < 0) return DiskError::kNone;
-  DiskError result = Flush();
-  if (write_asked_ && !written_) {
-    // Every byte written back held its old value: the file is still modified as
-    // far as its time goes, as when the bytes themselves are written (the
-    // newest data file is the one offered next time).
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-    futimens(fd_, times);
-  }
-  if (written_) {
-    int rc;
-    do {
-      rc = fsync(fd_);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno != EINVAL && errno != EROFS && result == DiskError::kNone) {
-      result = IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-    }
-  }
-  if (close(fd_) != 0 && errno != EINTR && result == DiskError::kNone) {
-    result = IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-  }
+  int rc = close(fd_);
   fd_ = -1;
-  return result;
+  if (rc != 0 && errno != EINTR) return IsMediumFull(errno) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+  return DiskError::kNone;
 }
 
 }  // namespace orv::platform

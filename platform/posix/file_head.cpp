@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "platform/data_file_names.h"
 #include "platform/names.h"
+#include "platform/posix/open_name.h"
 #include "platform/read_head.h"
 
 namespace orv::platform {
@@ -24,36 +24,24 @@ FileHead Refused(HeadError error, int system_error = 0) {
 }  // namespace
 
 FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return Refused(HeadError::kBadName);
-  // Found as orvantik finds the file it converts.
-  const FoundDataFile found = FindDataFile(name);
-  if (!found.present) {
-    std::optional<ResolvedPath> resolved = ResolveName(name);
-    return Refused(resolved && resolved->exists ? HeadError::kNotOrdinary : HeadError::kMissing);
-  }
+  const ResolvedName resolved = ResolveExistingName(name);
+  if (resolved.error == NameOpenError::kBadName) return Refused(HeadError::kBadName);
+  if (resolved.error != NameOpenError::kNone) return Refused(HeadError::kMissing);
+  if (!OrdinaryFileExists(name)) return Refused(HeadError::kNotOrdinary);
 
-  int fd;
-  do {
-    // O_NONBLOCK: a FIFO put in the file's place must not hold the open.
-    fd = open(found.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int error = errno;
+  const OpenedName opened = OpenOrdinaryPath(resolved.path, O_RDONLY);
+  if (opened.error == NameOpenError::kSystem) {
+    const int error = opened.system_error;
     const bool refused = error == EACCES || error == EPERM;
     return Refused(refused ? HeadError::kNoAccess : HeadError::kIo, error);
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Refused(HeadError::kNotOrdinary);
-  }
+  if (opened.error != NameOpenError::kNone) return Refused(HeadError::kNotOrdinary);
 
   FileHead head;
-  head.size = st.st_size;
-  head.path = found.path;
-  const std::int64_t wanted = st.st_size < max_bytes ? st.st_size : max_bytes;
-  const int error = ReadHead(fd, wanted, head.bytes);
-  close(fd);
+  head.size = opened.st.st_size;
+  head.path = resolved.path;
+  const std::int64_t wanted = opened.st.st_size < max_bytes ? opened.st.st_size : max_bytes;
+  const int error = ReadHead(opened.fd.get(), wanted, head.bytes);
   if (error != 0) return Refused(HeadError::kIo, error);
   return head;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/posix/open_name.h"
 #include "platform/posix/stop_signal_set.h"
 
 namespace orv::platform {
@@ -47,30 +48,6 @@ class HeldSignals {
  private:
   sigset_t mask_before_;
   struct sigaction xfsz_before_ {};
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void Take(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  // Closes now, so that a failing close is seen; 0 or the errno.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 && close(fd) != 0 ? errno : 0;
-  }
-
- private:
-  int fd_;
 };
 
 std::string RandomLetters(int count) {
@@ -122,7 +99,8 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
                                                : std::string(path.substr(0, slash));
 
   HeldSignals held;
-  Descriptor folder(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(RetryOnSignal(
+      [&] { return open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (folder.get() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return {WholeWriteError::kNoFolder, ""};
@@ -134,19 +112,21 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   }
 
   std::string temporary;
-  Descriptor file;
+  UniqueFd file;
   for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
     temporary = "." + name + ".orvtmp" + RandomLetters(6);
-    file.Take(openat(folder.get(), temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    file = UniqueFd(RetryOnSignal([&] {
+      return openat(folder.get(), temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    }));
     if (file.get() < 0 && errno != EEXIST) return Failed(errno);
   }
   if (file.get() < 0) return Failed(EEXIST);
 
   int error = WriteAll(file.get(), bytes);
   if (error == 0 && fsync(file.get()) != 0) error = errno;
-  const int close_error = file.Close();
-  if (error == 0) error = close_error;
+  // Closed here, so that a failing close is seen.
+  if (close(file.Release()) != 0 && error == 0) error = errno;
   if (error == 0) {
     if (replace) {
       error = renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? 0 : errno;
