@@ -1,5 +1,7 @@
 // orvantik: moves the channel frequencies of one radio data file into 902-928 MHz.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,18 @@ std::string CommandLine(int argc, char** argv) {
   return line;
 }
 
+// Writes a text that is the whole answer (--help, --version); a screen that
+// takes it not in full is told on stderr and the exit status says so, as in
+// a run.
+int Answer(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) {
+    return 0;
+  }
+  const std::string reason = std::strerror(errno);
+  std::fprintf(stderr, "orvantik: standard output: %s\n", reason.c_str());
+  return 255;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,14 +44,9 @@ int main(int argc, char** argv) {
   orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = CommandLine(argc, argv);
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
-    const std::string usage = orv::UsageText();
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    return 0;
+    return Answer(orv::UsageText());
   }
-  if (command_line == "--version") {
-    std::printf("orvantik %s\n", ORVANTIK_VERSION);
-    return 0;
-  }
+  if (command_line == "--version") return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n");
   orv::platform::InstallStopSignals();
   std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
   return orv::RunDriver(command_line, *console);

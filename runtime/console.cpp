@@ -81,7 +81,7 @@ std::string Console::ReadReply(std::string_view prompt) {
       Fail(kInputPastEnd, place::kConsoleReply);
   }
   Tell(ConsoleMoment::kAfterReply);
-  if (line.size() > kMaxReplyLength) line.resize(kMaxReplyLength);
+  if (line.size() > platform::kLongestReply) line.resize(platform::kLongestReply);
   if (io_.EchoReplies()) {
     Put(io_, platform::ShownForTerminal(line));
     Put(io_, "\n");

@@ -7,9 +7,6 @@
 
 namespace orv {
 
-// The longest reply line taken; the rest of a longer line is dropped.
-inline constexpr std::size_t kMaxReplyLength = 255;
-
 // The one item of a reply line, or nothing when the line holds a second item
 // (a comma outside quotes) or anything but blanks behind a closing quote.
 std::optional<std::string> CutReplyItem(std::string_view line);

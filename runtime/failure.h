@@ -32,7 +32,6 @@ namespace place {
 inline constexpr FailurePlace kDriverPresenceTest{0x0001, 0x0010};
 inline constexpr FailurePlace kDriverMemory{0x0001, 0x0011};
 inline constexpr FailurePlace kConsoleReply{0x0001, 0x0020};
-inline constexpr FailurePlace kConsoleOutput{0x0001, 0x0021};
 inline constexpr FailurePlace kDataFileOpen{0x0002, 0x0010};
 inline constexpr FailurePlace kDataFileRead{0x0002, 0x0020};
 inline constexpr FailurePlace kDataFileWrite{0x0002, 0x0030};

@@ -1,4 +1,5 @@
 #include "testing/fault_tracer.h"
+#include "testing/program_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -78,11 +79,8 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
     std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
     in << input.value_or("");
   }
-  std::vector<std::string> storage{binary};
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(binary, args, storage);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -26,17 +26,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
-                        std::vector<std::string>& storage) {
-  storage.clear();
-  storage.push_back(binary);
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Copies of the built binaries that the unprivileged user can run: the
@@ -82,6 +71,17 @@ std::string BinaryFor(const std::string& binary, const RunOptions& options) {
 }
 
 }  // namespace
+
+std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
+                        std::vector<std::string>& storage) {
+  storage.clear();
+  storage.push_back(binary);
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  return argv;
+}
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 
@@ -213,6 +213,21 @@ unsigned PtySession::LocalModes() const {
   struct termios modes {};
   if (terminal_ < 0 || tcgetattr(terminal_, &modes) != 0) return 0;
   return static_cast<unsigned>(modes.c_lflag);
+}
+
+std::string PtySession::UnreadInput() {
+  std::string unread;
+  struct termios modes {};
+  if (terminal_ < 0 || tcgetattr(terminal_, &modes) != 0) return unread;
+  struct termios raw = modes;  // a part line is readable only without line input
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(terminal_, TCSANOW, &raw);
+  char chunk[256];
+  for (ssize_t n; (n = read(terminal_, chunk, sizeof chunk)) > 0;) unread.append(chunk, n);
+  tcsetattr(terminal_, TCSANOW, &modes);
+  return unread;
 }
 
 PtySession::~PtySession() {

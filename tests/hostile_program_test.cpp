@@ -68,11 +68,8 @@ Ended RunArranged(const ScratchDir& dir, const std::vector<std::string>& args,
                   const std::function<void(pid_t)>& meanwhile = {}) {
   int err[2];
   if (pipe(err) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> storage{ORVANTIK_BINARY};
-  storage.insert(storage.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(ORVANTIK_BINARY, args, storage);
   pid_t pid = fork();
   if (pid == 0) {
     int null_in = open("/dev/null", O_RDONLY);
@@ -203,7 +200,8 @@ TEST(HostileProgram, FailingScreenEndsTheRunAndIsToldOnStandardError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* name : {"RADIO.900", ""}) {
+    for (const char* name : {"RADIO.900", "", "--help", "--version"}) {
+      SCOPED_TRACE(name);
       ScratchDir dir;
       dir.Write("RADIO.900", Sample());
       std::vector<std::string> args;

@@ -86,6 +86,28 @@ TEST(LineEditingProgram, PlainTypingAndBackspaceShowAsTheTerminalShowsThem) {
       << session.Output();
 }
 
+// Ctrl+Z drops the line typed so far, as the terminal's own line input did:
+// after the shell has written below it, nothing left unseen on the screen may
+// become part of the reply.
+TEST(LineEditingProgram, CtrlZDropsTheLineTypedSoFar) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  ScratchDir dir;
+  dir.Write("RADIO.900", Sample());
+  PtySession session(dir, {});
+  TypeName(session, "old");
+  ASSERT_TRUE(session.WaitFor(kNameQuestion + "old")) << session.Output();
+  session.Send("\x1a");
+  std::this_thread::sleep_for(200ms);
+  session.Send("RADIO.900\r");
+  EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+  EXPECT_NE(session.Output().find("Processing data file for TK-431..\r\nProcess Complete\r\n"),
+            std::string::npos)
+      << session.Output();
+  EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+}
+
 // Every way the program ends gives the terminal back its line input and echo.
 TEST(LineEditingProgram, TerminalModesArePutBackOnEveryEnd) {
   constexpr unsigned kLineInput = ICANON | ECHO;
@@ -104,6 +126,8 @@ TEST(LineEditingProgram, TerminalModesArePutBackOnEveryEnd) {
       {"SIGQUIT at a question", {}, kNameQuestion, SIGQUIT, ""},
       {"SIGTERM at a question", {}, kNameQuestion, SIGTERM, ""},
       {"SIGHUP at a question", {}, kNameQuestion, SIGHUP, ""},
+      {"SIGUSR1 at a question", {}, kNameQuestion, SIGUSR1, ""},
+      {"SIGALRM at a question", {}, kNameQuestion, SIGALRM, ""},
       {"Ctrl+C at a question", {}, kNameQuestion, 0, "ab\x03"},
       {"a normal end", {}, kNameQuestion, 0, "none.zzz\r"},
   };

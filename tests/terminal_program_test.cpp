@@ -59,6 +59,21 @@ TEST(TerminalProgram, FailureReportWaitsForOneKeyAndDropsKeysTypedAhead) {
   EXPECT_EQ(session.WaitExit(100ms), -2) << "the program must still be waiting for a key";
 }
 
+// A cursor key at the key wait is one key: none of its escape sequence is
+// left behind for the shell to take as typed text.
+TEST(TerminalProgram, CursorKeyAtTheKeyWaitLeavesNothingForTheShell) {
+  for (const std::string key : {"\x1b[D", "\x1bOD", "\x1b[3~", "\x1b[1;5C"}) {
+    SCOPED_TRACE(key.substr(1));
+    ScratchDir dir;
+    PtySession session(dir, {"bad+name.900"});
+    ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();
+    std::this_thread::sleep_for(400ms);  // past the pause that drops keys typed ahead
+    session.Send(key);
+    EXPECT_EQ(session.WaitExit(), 255) << session.Output();
+    EXPECT_EQ(session.UnreadInput(), "");
+  }
+}
+
 TEST(TerminalProgram, FailureReportEndsAfterAKey) {
   ScratchDir dir;
   PtySession session(dir, {"bad+name.900"});

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,10 @@ class StandardConsole : public ConsoleIo {
     if (!ChangeTerminalModes(single_key)) return;
     // A key, Ctrl+C, the end of input or an error all end the wait.
     if (WaitForInput() == Wait::kReady) {
-      char key;
+      char key = 0;
       while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
+      if (key == '\x1b') TakeRestOfSequence();
     }
     RestoreTerminalModes();
     editor_modes_set_ = false;
@@ -153,6 +155,30 @@ class StandardConsole : public ConsoleIo {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return result;
+  }
+
+  // A cursor or function key is one key, though the terminal sends it as an
+  // escape sequence: the bytes behind the ESC that belong to it are read too,
+  // so that none of them is left for the shell as typed text.
+  static void TakeRestOfSequence() {
+    auto next = [](unsigned char& byte) {
+      pollfd in{0, POLLIN, 0};
+      if (poll(&in, 1, 50) <= 0) return false;
+      char c;
+      if (read(0, &c, 1) != 1) return false;
+      byte = static_cast<unsigned char>(c);
+      return true;
+    };
+    unsigned char kind = 0;
+    if (!next(kind) || (kind != '[' && kind != 'O')) return;
+    unsigned char byte = 0;
+    if (kind == 'O') {
+      next(byte);
+      return;
+    }
+    for (int taken = 0; taken < 16 && next(byte); ++taken) {
+      if (byte >= 0x40 && byte <= 0x7E) return;
+    }
   }
 
   // Lines from a pipe or a file: read in large pieces, each byte looked at
@@ -230,25 +256,33 @@ class StandardConsole : public ConsoleIo {
     const int echo_fd = output_is_terminal_ ? 1 : 0;
     struct winsize size {};
     const int width = ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-    ReplyEditor editor(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
-                       kLongestReply);
+    std::optional<ReplyEditor> editor;
+    editor.emplace(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
+                   kLongestReply);
+    TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
     for (;;) {
       if (typed_ahead_.empty()) {
-        if (editor.InSequence()) {
+        if (editor->InSequence()) {
           // A lone Escape key: its sequence does not follow at once.
           pollfd in{0, POLLIN, 0};
-          if (poll(&in, 1, 50) == 0) editor.EscapeAlone();
+          if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
         }
         switch (WaitForInput()) {
           case Wait::kReady: break;
           case Wait::kBreak:
-            if (show_control_) editor.Break(echo);
+            if (show_control_) editor->Break(echo);
             WriteQuietly(echo_fd, echo);
             return Reply::kBreak;
           case Wait::kError:
             at_end_ = true;
             return Reply::kEnd;
+        }
+        if (TakeCtrlZ()) {
+          // The terminal's own line input dropped the line typed so far at a
+          // Ctrl+Z, and the shell has written below it since: the reply starts
+          // afresh at the left edge, so that nothing unseen becomes part of it.
+          editor.emplace(0, width, escapes_, erase_, earlier_, kLongestReply);
         }
         char chunk[256];
         ssize_t n = read(0, chunk, sizeof chunk);
@@ -261,7 +295,7 @@ class StandardConsole : public ConsoleIo {
       }
       const unsigned char byte = static_cast<unsigned char>(typed_ahead_.front());
       typed_ahead_.erase(0, 1);
-      ReplyEditor::Step step = editor.Feed(byte, echo);
+      ReplyEditor::Step step = editor->Feed(byte, echo);
       if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
         WriteQuietly(echo_fd, echo);
         echo.clear();
@@ -271,7 +305,7 @@ class StandardConsole : public ConsoleIo {
         return Reply::kEnd;
       }
       if (step == ReplyEditor::Step::kDone) {
-        line = editor.Line();
+        line = editor->Line();
         if (!line.empty() && (earlier_.empty() || earlier_.back() != line)) earlier_.push_back(line);
         return Reply::kLine;
       }

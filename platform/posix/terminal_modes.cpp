@@ -14,6 +14,7 @@ struct termios g_found;   // as the terminal was before the first change
 struct termios g_wanted;  // as the program set it last
 volatile sig_atomic_t g_changed = 0;  // g_found holds the modes found
 volatile sig_atomic_t g_ours = 0;     // the program's modes are in force
+volatile sig_atomic_t g_stopped = 0;  // Ctrl+Z came since TakeCtrlZ last looked
 
 void Catch(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
@@ -48,6 +49,7 @@ extern "C" void RestoreAndStop(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);  // stopped here until SIGCONT
   Catch(signal_number, RestoreAndStop);
+  g_stopped = 1;
   if (ours) {
     tcsetattr(0, TCSANOW, &g_wanted);
     g_ours = 1;
@@ -84,8 +86,20 @@ void RestoreTerminalModes() {
   tcsetattr(0, TCSANOW, &g_found);
 }
 
+bool TakeCtrlZ() {
+  if (g_stopped == 0) return false;
+  g_stopped = 0;
+  return true;
+}
+
 void RestoreTerminalModesOnQuit() {
-  for (int signal_number : {SIGQUIT, SIGABRT}) CatchUnlessIgnored(signal_number, RestoreAndEnd);
+  // Every other signal that ends the program by default and can come from
+  // outside (kill, a timer, a CPU limit); faults are left to their default
+  // (and to a sanitizer's report).
+  for (int signal_number :
+       {SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO}) {
+    CatchUnlessIgnored(signal_number, RestoreAndEnd);
+  }
   CatchUnlessIgnored(SIGTSTP, RestoreAndStop);
   Catch(SIGCONT, ReapplyOnContinue);
   std::atexit(RestoreAtExit);

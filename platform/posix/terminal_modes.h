@@ -12,9 +12,13 @@ bool ChangeTerminalModes(const struct termios& wanted);
 // Puts back the modes found before the first change (safe in a signal
 // handler; nothing happens when none was changed).
 void RestoreTerminalModes();
-// Catches SIGQUIT and SIGABRT so that they restore the modes before they end
-// the program as they would have, and Ctrl+Z (SIGTSTP) so that the shell gets
+// Catches SIGQUIT, SIGABRT and the other signals that end a program by
+// default (SIGUSR1, SIGALRM, SIGXCPU, ...) so that they restore the modes
+// before they end the program as they would have, and Ctrl+Z (SIGTSTP) so that the shell gets
 // the modes found and the program its own back when it is continued.
 void RestoreTerminalModesOnQuit();
+// True once after each Ctrl+Z (SIGTSTP) that the program was stopped by and
+// continued from.
+bool TakeCtrlZ();
 
 }  // namespace orv::platform
