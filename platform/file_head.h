@@ -25,6 +25,7 @@ struct FileHead {
   std::string reason;               // the system's words, for kNoAccess and kIo
   std::vector<std::uint8_t> bytes;  // the first max_bytes bytes at most
   std::int64_t size = 0;            // the whole file's length
+  std::string path;                 // the path on this system that was read
 };
 
 // Opens the file for reading only, reads at most max_bytes from its start and

@@ -37,7 +37,12 @@ std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
   const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   const bool c1_control = code >= 0x80 && code <= 0x9F;
-  if (overlong || surrogate || c1_control || code > 0x10FFFF) return 0;
+  // The direction marks and overrides show nothing themselves but reorder
+  // what follows: "oof.009" could be shown for another name.
+  const bool direction_control = code == 0x200E || code == 0x200F ||
+                                 (code >= 0x202A && code <= 0x202E) ||
+                                 (code >= 0x2066 && code <= 0x2069);
+  if (overlong || surrogate || c1_control || direction_control || code > 0x10FFFF) return 0;
   return length;
 }
 

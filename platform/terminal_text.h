@@ -9,8 +9,9 @@
 namespace orv::platform {
 
 // The text as a terminal may show it: printable ASCII and valid UTF-8 as they
-// are; C0 and C1 controls (also C1 written in UTF-8), DEL and bytes that are
-// not valid UTF-8 as "\xNN", one for each byte.
+// are; C0 and C1 controls (also C1 written in UTF-8), the Unicode direction
+// marks and overrides, DEL and bytes that are not valid UTF-8 as "\xNN", one
+// for each byte.
 std::string ShownForTerminal(std::string_view text);
 
 }  // namespace orv::platform

@@ -20,6 +20,9 @@ TEST(ShownForTerminal, KeepsPrintableTextAndEscapesWhatCouldDriveTheTerminal) {
       {"del\x7f", "del\\x7F"},
       {"\x9b" "2J", "\\x9B2J"},                                     // C1 CSI as one byte
       {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                            // C1 CSI in UTF-8
+      {"a\xE2\x80\xAE" "009.b", "a\\xE2\\x80\\xAE009.b"},  // right-to-left override
+      {"\xE2\x81\xA6x", "\\xE2\\x81\\xA6x"},                           // left-to-right isolate
+      {"\xE2\x80\x94", "\xE2\x80\x94"},                                 // a dash stays
       {"\xC3", "\\xC3"},                                            // cut short
       {"\xC3(", "\\xC3("},
       {"\xC0\xAF", "\\xC0\\xAF"},                                   // overlong

@@ -62,8 +62,16 @@ std::string TracedString(pid_t pid, std::uint64_t address) {
 std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std::string>& args,
                                    const std::optional<std::string>& input,
                                    const SyscallHook& hook, std::chrono::milliseconds timeout) {
+  return RunTracedBinary(ORVANTIK_BINARY, dir, args, input, hook, timeout);
+}
+
+std::optional<TracedRun> RunTracedBinary(const std::string& binary, const ScratchDir& dir,
+                                         const std::vector<std::string>& args,
+                                         const std::optional<std::string>& input,
+                                         const SyscallHook& hook,
+                                         std::chrono::milliseconds timeout) {
 #if !defined(__x86_64__)
-  (void)dir, (void)args, (void)input, (void)hook, (void)timeout;
+  (void)binary, (void)dir, (void)args, (void)input, (void)hook, (void)timeout;
   return std::nullopt;
 #else
   if (DrivesOtherPrograms()) {
@@ -78,7 +86,7 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
     in << input.value_or("");
   }
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(ORVANTIK_BINARY, args, storage);
+  std::vector<char*> argv = Argv(binary, args, storage);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

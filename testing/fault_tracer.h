@@ -48,6 +48,13 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
                                    const SyscallHook& hook,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The same for another built binary (such as orvantik-view).
+std::optional<TracedRun> RunTracedBinary(const std::string& binary, const ScratchDir& dir,
+                                         const std::vector<std::string>& args,
+                                         const std::optional<std::string>& input,
+                                         const SyscallHook& hook,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // A text argument of the stopped program (a path), read from its memory.
 std::string TracedString(pid_t pid, std::uint64_t address);
 // A byte buffer of the stopped program.

@@ -303,9 +303,9 @@ TEST(HostileProgram, NamesAndRepliesAreShownWithControlBytesEscaped) {
   ProgramRun shown = RunBinary(ORVANTIK_VIEW_BINARY, view, {"r\x9b.900"});
   EXPECT_EQ(shown.out.rfind("r\\x9B.900: TK-431 file (KPG16D), 4096 bytes.", 0), 0u) << shown.out;
   ProgramRun missing = RunBinary(ORVANTIK_VIEW_BINARY, view, {"\x1b[2J\x1b[Hx.900"});
-  EXPECT_EQ(missing.err, "orvantik-view: \\x1B[2J\\x1B[Hx.900: not a usable file name\n");
+  EXPECT_EQ(missing.err, "orvantik-view: \\x1B[2J\\x1B[Hx.900: Bad file name\n");
   ProgramRun missing_c1 = RunBinary(ORVANTIK_VIEW_BINARY, view, {"\x9b" "2J.900"});
-  EXPECT_EQ(missing_c1.err, "orvantik-view: \\x9B2J.900: no such file\n");
+  EXPECT_EQ(missing_c1.err, "orvantik-view: File \\x9B2J.900 not found\n");
   ProgramRun option = RunBinary(ORVANTIK_VIEW_BINARY, view, {"--\x1b[H"});
   EXPECT_EQ(option.err.find('\x1b'), std::string::npos) << option.err;
 }

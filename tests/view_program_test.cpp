@@ -34,19 +34,21 @@ Stamp StampOf(const ScratchDir& dir, const std::string& name) {
   return {dir.Read(name), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-// The entry rows of a table (rows with a position; notes have none).
+// The entry rows of a table (not the bytes outside the entries).
 std::vector<CsvRow> EntryRows(const CsvTable& table) {
   std::vector<CsvRow> rows;
   for (const CsvRow& row : table) {
-    if (!row.at("Position").empty()) rows.push_back(row);
+    if (row.at("Status") != "outside the entries") rows.push_back(row);
   }
   return rows;
 }
 
-std::vector<CsvTable> CsvOf(const ProgramRun& run) {
+// The one table of a CSV run (its notes go to stderr).
+CsvTable CsvOf(const ProgramRun& run) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  return CsvTables(run.out);
+  const std::vector<CsvTable> tables = CsvTables(run.out);
+  EXPECT_EQ(tables.size(), 1u) << run.out;
+  return tables.empty() ? CsvTable{} : tables[0];
 }
 
 std::string Extension(const std::string& name) { return name.substr(name.rfind('.')); }
@@ -67,8 +69,9 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
     dir.SetModified(file.name, 1'000'000'000);
     const Stamp untouched = StampOf(dir, file.name);
 
-    const std::vector<CsvTable> view = CsvOf(RunView(dir, {"--csv", file.name}));
-    const std::vector<CsvTable> preview = CsvOf(RunView(dir, {"--csv", "--preview", file.name}));
+    const CsvTable view = CsvOf(RunView(dir, {"--csv", file.name}));
+    const ProgramRun preview_run = RunView(dir, {"--csv", "--preview", file.name});
+    const CsvTable preview = CsvOf(preview_run);
     EXPECT_EQ(RunView(dir, {"--preview", file.name}).exit_code, 0);
     EXPECT_EQ(StampOf(dir, file.name), untouched);
 
@@ -79,11 +82,12 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
     batch.input = "\n";  // DAT files: the batch
     ASSERT_EQ(RunProgram(dir, {copy}, batch).exit_code, 0);
     const Bytes converted = dir.Read(copy);
-    const std::vector<CsvTable> view_of_converted = CsvOf(RunView(dir, {"--csv", copy}));
+    const CsvTable view_of_converted = CsvOf(RunView(dir, {"--csv", copy}));
 
-    const std::vector<CsvRow> before = EntryRows(view[0]);
-    const std::vector<CsvRow> after = EntryRows(view_of_converted[0]);
-    const std::vector<CsvRow> changes = EntryRows(preview[0]);
+    const std::vector<CsvRow> before = EntryRows(view);
+    const std::vector<CsvRow> after = EntryRows(view_of_converted);
+    const std::vector<CsvRow> changes = EntryRows(preview);
+    EXPECT_EQ(changes.size(), preview.size()) << "no byte outside the entries changes";
     ASSERT_FALSE(changes.empty());
     ASSERT_EQ(before.size(), changes.size());
     ASSERT_EQ(after.size(), changes.size());
@@ -91,29 +95,38 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
     for (std::size_t i = 0; i < changes.size(); ++i) {
       EXPECT_EQ(changes[i].at("Where"), before[i].at("Where"));
       EXPECT_EQ(changes[i].at("Position"), before[i].at("Position"));
-      EXPECT_EQ(changes[i].at("Before"), before[i].at("Stored")) << changes[i].at("Where");
-      EXPECT_EQ(changes[i].at("MHz before"), before[i].at("MHz")) << changes[i].at("Where");
-      EXPECT_EQ(changes[i].at("After"), after[i].at("Stored")) << changes[i].at("Where");
-      EXPECT_EQ(changes[i].at("MHz after"), after[i].at("MHz")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("Before"), before[i].at("Before")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("MHz before"), before[i].at("MHz before")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("After"), after[i].at("Before")) << changes[i].at("Where");
+      EXPECT_EQ(changes[i].at("MHz after"), after[i].at("MHz before")) << changes[i].at("Where");
+      EXPECT_EQ(before[i].at("After"), "");
+      EXPECT_EQ(changes[i].at("File"), file.name);
       if (changes[i].at("Before") != changes[i].at("After")) changed.push_back(changes[i]);
     }
     EXPECT_EQ(changes[0].at("MHz before"), kFirstEntryMhz.at(file.name).first);
     EXPECT_EQ(changes[0].at("MHz after"), kFirstEntryMhz.at(file.name).second);
     EXPECT_EQ(changes[0].at("Status"), "moves into band");
-    EXPECT_TRUE(EntryRows(preview[1]).empty());
 
     // The copy kept before converting against the converted file: the entries
     // the preview showed changing, and nothing outside them.
-    const std::vector<CsvTable> diff = CsvOf(RunView(dir, {"--csv", "--diff", file.name, copy}));
-    const std::vector<CsvRow> differing = EntryRows(diff[0]);
+    const CsvTable diff = CsvOf(RunView(dir, {"--csv", "--diff", file.name, copy}));
+    const std::vector<CsvRow> differing = EntryRows(diff);
     ASSERT_EQ(differing.size(), changed.size());
-    for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(differing[i], changed[i]);
-    for (const CsvRow& row : diff[1]) EXPECT_EQ(row.at("From"), "") << row.at("Note");
+    ASSERT_EQ(diff.size(), changed.size());
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      CsvRow expected = changed[i];
+      expected["File"] = copy;  // the file the rows show after the change
+      EXPECT_EQ(differing[i], expected);
+    }
     if (converted.size() > file.bytes.size()) {
       const std::string grows = "The conversion would lengthen the file from " +
                                 std::to_string(file.bytes.size()) + " to " +
-                                std::to_string(converted.size()) + " bytes.";
-      EXPECT_EQ(preview[0].back().at("Note"), grows);
+                                std::to_string(converted.size()) + " bytes.\n";
+      EXPECT_NE(preview_run.err.find(grows), std::string::npos) << preview_run.err;
+      // A warning, and still a view that exits 0.
+      EXPECT_NE(preview_run.err.find("Warning: " + file.name + " is shorter than its layout expects"),
+                std::string::npos)
+          << preview_run.err;
     }
     EXPECT_EQ(StampOf(dir, file.name), untouched);
   }
@@ -128,24 +141,32 @@ TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
             "RADIO.910: TK-941 file (KPG25D), 760 bytes.\n"
             "What the conversion would change (the file is not changed):\n"
             "\n"
-            "Where            Position  Before        After         MHz before  MHz after  Status\n"
-            "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"
-            "list 0 record 1  635       9B80 flag 02  9770 flag 02  939.0000    926.0000   moves into band\n"
-            "list 0 record 2  654       9BD0 flag 06  9BD0 flag 06  940.0000    940.0000   stays outside band\n"
+            "Where            MHz before  MHz after  Status\n"
+            "list 0 record 0  935.0125    902.0125   moves into band\n"
+            "list 0 record 1  939.0000    926.0000   moves into band\n"
+            "list 0 record 2  940.0000    940.0000   stays outside band\n"
             "\n"
-            "moves into band: 2, moves outside band: 0, stays in band: 0, stays outside band: 1 (3 entries).\n"
+            "moves into band: 2, moves outside band: 0, stays in band: 0,\n"
+            "stays outside band: 1, empty: 0 (3 entries).\n"
             "orvantik would end with: Process Complete\n");
+  const ProgramRun with_bytes = RunView(dir, {"--bytes", "--preview", "RADIO.910"});
+  EXPECT_NE(with_bytes.out.find(
+                "Where            Position  Before        After         MHz before  MHz after  Status\n"
+                "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"),
+            std::string::npos)
+      << with_bytes.out;
 
   dir.Write("BACKUP.910", testkit::Tk941File());
   ASSERT_EQ(RunProgram(dir, {"RADIO.910"}).exit_code, 0);
   const ProgramRun diff = RunView(dir, {"--diff", "BACKUP.910", "RADIO.910"});
   EXPECT_EQ(diff.exit_code, 0);
   EXPECT_EQ(diff.out,
-            "BACKUP.910 (before) and RADIO.910 (after): TK-941 files (KPG25D), 760 and 760 bytes.\n"
+            "BACKUP.910 (before) and RADIO.910 (after): TK-941 files (KPG25D), 760 and 760\n"
+            "bytes.\n"
             "\n"
-            "Where            Position  Before        After         MHz before  MHz after  Status\n"
-            "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"
-            "list 0 record 1  635       9B80 flag 02  9770 flag 02  939.0000    926.0000   moves into band\n"
+            "Where            MHz before  MHz after  Status\n"
+            "list 0 record 0  935.0125    902.0125   moves into band\n"
+            "list 0 record 1  939.0000    926.0000   moves into band\n"
             "\n"
             "2 of 3 entries differ.\n"
             "No byte outside the entries differs.\n");
@@ -171,12 +192,18 @@ TEST(ViewProgram, ReadOnlyFileIsPreviewedWithoutWriteAccess) {
 TEST(ViewProgram, ErrorsAndExitCodes) {
   ScratchDir dir;
   dir.WriteText("notes.txt", "hello");
+  dir.Write(".hidden.900", testkit::Tk431File());
   const struct {
     std::vector<std::string> args;
     int exit_code;
     std::string err;
   } cases[] = {
-      {{"missing.910"}, 1, "orvantik-view: missing.910: no such file\n"},
+      {{"missing.910"}, 1, "orvantik-view: File MISSING.910 not found\n"},
+      // A hidden file is no data file to orvantik either: "File .HIDDEN.900 not found".
+      {{".hidden.900"}, 1, "orvantik-view: File .HIDDEN.900 not found\n"},
+      {{"*.900"}, 1, "orvantik-view: *.900: Bad file name\n"},
+      {{"a.900", "b.900"}, 2,
+       "orvantik-view: too many files: one FILE is needed and 2 were given\nTry 'orvantik-view --help'.\n"},
       {{"--preview", "notes.txt"}, 1,
        "orvantik-view: notes.txt: not a radio data file orvantik knows (by its extension)\n"},
       {{"--frob", "x.910"}, 2, "orvantik-view: unknown option '--frob'\nTry 'orvantik-view --help'.\n"},
@@ -188,10 +215,16 @@ TEST(ViewProgram, ErrorsAndExitCodes) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
-  const ProgramRun help = RunView(dir, {"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.rfind("Usage: orvantik-view", 0), 0u);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"notes.txt"}));
+  for (const std::string help : {"--help", "/?"}) {
+    const ProgramRun run = RunView(dir, {help});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.rfind("Usage: orvantik-view", 0), 0u);
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_LE(end - start, 80u) << run.out.substr(start, end - start);
+    }
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{".hidden.900", "notes.txt"}));
 }
 
 // The count of entries reads right for one entry as for many.
@@ -204,13 +237,14 @@ TEST(ViewProgram, CountsOneEntryAsOneEntry) {
   dir.Write("THREE.910", Tk941File());
   const ProgramRun run = RunView(dir, {"ONE.910"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  const std::string last_line = "\n1 entry.\n";
+  const std::string last_line = "\n1 entry (in band: 0, outside band: 1, empty: 0).\n";
   ASSERT_GE(run.out.size(), last_line.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - last_line.size()), last_line) << run.out;
   const std::string preview = RunView(dir, {"--preview", "ONE.910"}).out;
   EXPECT_NE(preview.find(" (1 entry).\n"), std::string::npos) << preview;
   const std::string many = RunView(dir, {"THREE.910"}).out;
-  EXPECT_NE(many.find("\n3 entries.\n"), std::string::npos) << many;
+  EXPECT_NE(many.find("\n3 entries (in band: 0, outside band: 3, empty: 0).\n"), std::string::npos)
+      << many;
 }
 
 }  // namespace

@@ -10,8 +10,19 @@ std::string_view StatusText(EntryStatus status) {
     case EntryStatus::kMovesOutsideBand: return "moves outside band";
     case EntryStatus::kStaysInBand: return "stays in band";
     case EntryStatus::kStaysOutsideBand: return "stays outside band";
+    case EntryStatus::kEmpty: return "empty";
   }
   return "";
+}
+
+bool LeavesBand(const SurveyEntry& entry, const Bytes& before, const Bytes& after) {
+  return FrequencyBytesDiffer(entry, before, after) && InBand(EntryReading(entry, before)) &&
+         !InBand(EntryReading(entry, after));
+}
+
+std::string_view HoldingText(const SurveyEntry& entry, const Bytes& bytes) {
+  if (HoldsNoChannel(entry, bytes)) return "empty";
+  return InBand(EntryReading(entry, bytes)) ? "in band" : "outside band";
 }
 
 EntryStatus StatusOf(const SurveyEntry& entry, const Bytes& before, const Bytes& after) {
@@ -19,6 +30,7 @@ EntryStatus StatusOf(const SurveyEntry& entry, const Bytes& before, const Bytes&
   if (FrequencyBytesDiffer(entry, before, after)) {
     return in_band ? EntryStatus::kMovesIntoBand : EntryStatus::kMovesOutsideBand;
   }
+  if (HoldsNoChannel(entry, before)) return EntryStatus::kEmpty;
   return in_band ? EntryStatus::kStaysInBand : EntryStatus::kStaysOutsideBand;
 }
 

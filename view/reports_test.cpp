@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/csv_reader.h"
-#include "testing/view_files.h"
+#include "testing/workload_files.h"
 #include "view/conversion_copy.h"
+#include "testing/csv_reader.h"
+#include "view/survey.h"
+#include "view/table.h"
+#include "testing/view_files.h"
 
 namespace orv::view {
 namespace {
@@ -21,17 +24,29 @@ ViewModel ModelOf(const std::string& name, const Bytes& bytes) {
   return RecogniseModel(name, bytes).model.value();
 }
 
-std::vector<CsvTable> Preview(const std::string& name, const Bytes& bytes) {
-  return CsvTables(PreviewReport(ModelOf(name, bytes), Facts(name, bytes), Format::kCsv));
+const ReportOptions kCsv{Format::kCsv, false};
+
+Report PreviewCsv(const std::string& name, const Bytes& bytes) {
+  return PreviewReport(ModelOf(name, bytes), Facts(name, bytes), kCsv);
 }
 
-// The notes at the end of a table: rows with no entry in them.
-std::vector<std::string> Notes(const CsvTable& table) {
+std::vector<CsvTable> Preview(const std::string& name, const Bytes& bytes) {
+  return CsvTables(PreviewCsv(name, bytes).out);
+}
+
+// The notes a CSV run writes beside its table, one a line.
+std::vector<std::string> Notes(const Report& report) {
   std::vector<std::string> notes;
-  for (const CsvRow& row : table) {
-    if (row.at("Position").empty()) notes.push_back(row.at("Note"));
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.notes.find('\n', start)) != std::string::npos; start = end + 1) {
+    notes.push_back(report.notes.substr(start, end - start));
   }
   return notes;
+}
+
+bool HasNote(const Report& report, const std::string& note) {
+  const std::vector<std::string> notes = Notes(report);
+  return std::find(notes.begin(), notes.end(), note) != notes.end();
 }
 
 struct Expected {
@@ -41,7 +56,7 @@ struct Expected {
 void ExpectRows(const CsvTable& table, const std::vector<Expected>& expected, const std::string& what) {
   std::vector<Expected> got;
   for (const CsvRow& row : table) {
-    if (row.at("Position").empty()) continue;
+    if (row.at("Status") == "outside the entries") continue;
     got.push_back({row.at("Where"), row.at("MHz before"), row.at("MHz after"), row.at("Status")});
   }
   ASSERT_EQ(got.size(), expected.size()) << what;
@@ -62,7 +77,8 @@ TEST(Preview, EveryStatusOfAnEntry) {
               {"list 3 record 3", "918.2000", "918.2000", "stays in band"},
               {"list 3 record 4", "-", "870.2000", "moves outside band"}},
              "TK-940");
-  EXPECT_EQ(Notes(tk940[0]), std::vector<std::string>{"orvantik would end with: Process Complete"});
+  EXPECT_TRUE(HasNote(PreviewCsv("RADIO.810", testkit::Tk940File()),
+                      "orvantik would end with: Process Complete"));
 
   const std::vector<CsvTable> kpg49d = Preview("RADIO.DAT", testkit::Kpg49dFile());
   ExpectRows(kpg49d[0],
@@ -76,46 +92,56 @@ TEST(Preview, EveryStatusOfAnEntry) {
   // A code byte that changes alone is shown, but is no move.
   EXPECT_EQ(kpg49d[0][3].at("Before"), "00 00 10 90 code 33");
   EXPECT_EQ(kpg49d[0][3].at("After"), "00 00 10 90 code 32");
-  EXPECT_EQ(Notes(kpg49d[0]),
-            std::vector<std::string>{"orvantik would end with: Proccessing Complete.  4 Chanage(s) made."});
+  EXPECT_TRUE(HasNote(PreviewCsv("RADIO.DAT", testkit::Kpg49dFile()),
+                      "orvantik would end with: Proccessing Complete.  4 Chanage(s) made."));
 }
 
 TEST(Preview, AFailingConversionShowsWhatItConvertsFirstAndWhereItStops) {
   Bytes bytes = testkit::Tk941File();
   testkit::SetKpg25dList(bytes, 5, 0xE5E9, 1);
-  const std::vector<CsvTable> tables = Preview("RADIO.910", bytes);
+  const Report report = PreviewCsv("RADIO.910", bytes);
+  const std::vector<CsvTable> tables = CsvTables(report.out);
   ExpectRows(tables[0],
              {{"list 0 record 0", "935.0125", "902.0125", "moves into band"},
               {"list 0 record 1", "939.0000", "926.0000", "moves into band"},
               {"list 0 record 2", "940.0000", "940.0000", "stays outside band"}},
              "TK-941");
-  const std::vector<std::string> notes = Notes(tables[0]);
-  ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[0], "orvantik stops here with the failure report \"Overflow\"");
-  EXPECT_EQ(tables[0][3].at("Where"), "list 5 (pointer E5E9)");
-  EXPECT_EQ(notes[1],
+  const std::vector<std::string> notes = Notes(report);
+  ASSERT_GE(notes.size(), 2u);
+  EXPECT_EQ(notes[1], "list 5 (pointer E5E9): orvantik stops here with the failure report \"Overflow\"");
+  EXPECT_TRUE(HasNote(report,
             "orvantik would stop with the failure report \"Overflow\": only the changes shown above "
-            "would be made, the rest of the file would stay as it is.");
+            "would be made, the rest of the file would stay as it is."));
+  const ConvertedCopy copy =
+      ConvertedCopyOf(ModelOf("RADIO.910", bytes), Facts("RADIO.910", bytes), {}, false);
+  EXPECT_EQ(copy.refusal, "the conversion would stop with the failure report \"Overflow\"");
 }
 
 TEST(Preview, RefusedDatFileAndLengthenedGrid) {
   Bytes cut = testkit::Kpg49dFile();
   cut.resize(cut.size() - 30);
-  const std::vector<CsvTable> refused = Preview("RADIO.DAT", cut);
+  const Report refused_report = PreviewCsv("RADIO.DAT", cut);
+  const std::vector<CsvTable> refused = CsvTables(refused_report.out);
   for (const CsvRow& row : refused[0]) {
-    if (!row.at("Position").empty()) {
-      EXPECT_EQ(row.at("Status").substr(0, 5), "stays") << row.at("Where");
-    }
+    EXPECT_TRUE(row.at("Status").substr(0, 5) == "stays" || row.at("Status") == "empty")
+        << row.at("Where");
   }
-  EXPECT_EQ(Notes(refused[0]).back(),
-            "orvantik would end with: File not supported... (The batch would leave this file as it "
-            "is: a system reaches past the end of the file.)");
+  EXPECT_TRUE(HasNote(refused_report,
+                      "orvantik would end with: File not supported... (The batch would leave this "
+                      "file as it is: a system reaches past the end of the file.)"));
+  EXPECT_TRUE(ConvertedCopyOf(ModelOf("RADIO.DAT", cut), Facts("RADIO.DAT", cut), {}, false).refusal);
 
-  const std::vector<CsvTable> grown = Preview("RADIO.F80", testkit::Tk930HdFile());
-  EXPECT_EQ(Notes(grown[0]).back(), "The conversion would lengthen the file from 566 to 2308 bytes.");
-  EXPECT_EQ(grown[0][0].at("MHz after"), "919.0000");
-  EXPECT_EQ(grown[0][3].at("Note"), "past the end of the file");
-  EXPECT_TRUE(grown[1].empty());  // no byte outside the entries changes
+  const Report grown_report = PreviewCsv("RADIO.F80", testkit::Tk930HdFile());
+  const CsvTable grown = CsvTables(grown_report.out)[0];
+  EXPECT_TRUE(HasNote(grown_report, "The conversion would lengthen the file from 566 to 2308 bytes."));
+  EXPECT_TRUE(HasNote(grown_report,
+                      "Warning: RADIO.F80 is shorter than its layout expects: 566 bytes, where its "
+                      "entries reach position 2308."));
+  EXPECT_EQ(grown[0].at("MHz after"), "919.0000");
+  // A slot past the end reads 0 and is written back so: empty, not a channel.
+  EXPECT_EQ(grown[3].at("MHz before"), "empty");
+  EXPECT_EQ(grown[3].at("Status"), "empty");
+  EXPECT_EQ(grown.size(), 100u);  // the slots, and no byte outside them changes
 }
 
 TEST(Diff, EntriesThatDifferBytesOutsideThemAndTheLength) {
@@ -126,25 +152,114 @@ TEST(Diff, EntriesThatDifferBytesOutsideThemAndTheLength) {
   after[400] ^= 0x10;
   after[401] ^= 0x10;
   after.insert(after.end(), {1, 2, 3});  // and a longer file
-  const std::vector<CsvTable> tables =
-      CsvTables(DiffReport(model, Facts("OLD.910", before), Facts("NEW.910", after), Format::kCsv));
-  ASSERT_EQ(tables.size(), 2u);
+  const Report report = DiffReport(model, Facts("OLD.910", before), Facts("NEW.910", after), kCsv);
+  const std::vector<CsvTable> tables = CsvTables(report.out);
+  ASSERT_EQ(tables.size(), 1u);
   ExpectRows(tables[0],
              {{"list 0 record 0", "935.0125", "902.0125", "moves into band"},
               {"list 0 record 1", "939.0000", "926.0000", "moves into band"}},
              "diff");
-  ASSERT_EQ(tables[1].size(), 3u);
-  EXPECT_EQ(tables[1][0].at("From"), "200");
-  EXPECT_EQ(tables[1][0].at("To"), "200");
-  EXPECT_EQ(tables[1][1].at("From"), "401");
-  EXPECT_EQ(tables[1][1].at("To"), "402");
-  EXPECT_EQ(tables[1][1].at("Before").size(), 5u);  // two bytes
-  EXPECT_EQ(tables[1][2].at("Note"), "NEW.910 is 3 bytes longer than OLD.910 (763 against 760 bytes).");
+  ASSERT_EQ(tables[0].size(), 4u);
+  EXPECT_EQ(tables[0][0].at("File"), "NEW.910");
+  EXPECT_EQ(tables[0][2].at("Where"), "byte 200");
+  EXPECT_EQ(tables[0][2].at("Position"), "200");
+  EXPECT_EQ(tables[0][2].at("Status"), "outside the entries");
+  EXPECT_EQ(tables[0][3].at("Where"), "bytes 401-402");
+  EXPECT_EQ(tables[0][3].at("Before").size(), 5u);  // two bytes
+  EXPECT_TRUE(HasNote(report, "NEW.910 is 3 bytes longer than OLD.910 (763 against 760 bytes)."));
 
   const std::string text =
-      DiffReport(model, Facts("OLD.910", before), Facts("OLD.910", before), Format::kText);
+      DiffReport(model, Facts("OLD.910", before), Facts("OLD.910", before), {}).out;
   EXPECT_NE(text.find("No entry differs.\nNo byte outside the entries differs.\n"), std::string::npos)
       << text;
+}
+
+// An entry that holds no channel is empty, counted apart from those outside
+// the band; one that the conversion fills in is a move like any other.
+TEST(Preview, EmptyEntries) {
+  Bytes tk431 = testkit::Tk431File();  // entry 8 holds code 0000
+  const std::vector<CsvTable> kpg16d = Preview("RADIO.900", tk431);
+  EXPECT_EQ(kpg16d[0][7].at("Where"), "block 0 entry 8");
+  EXPECT_EQ(kpg16d[0][7].at("MHz before"), "empty");
+  EXPECT_EQ(kpg16d[0][7].at("Status"), "empty");
+  const std::string text = PreviewReport(ModelOf("RADIO.900", tk431), Facts("RADIO.900", tk431), {}).out;
+  EXPECT_NE(text.find("stays outside band: 2, empty: 1 (10 entries)."), std::string::npos) << text;
+  const std::string view = ViewReport(ModelOf("RADIO.900", tk431), Facts("RADIO.900", tk431), {}).out;
+  EXPECT_NE(view.find("block 0 entry 8   empty     empty\n"), std::string::npos) << view;
+  EXPECT_NE(view.find("10 entries (in band: 1, outside band: 8, empty: 1)."), std::string::npos) << view;
+
+  Bytes tk940 = testkit::Tk940File();
+  testkit::SetKpg25dRecord(tk940, 692, 0x0000, 0x00);  // TK-940 raises code 0000 too
+  const CsvRow filled = Preview("RADIO.810", tk940)[0][4];
+  EXPECT_EQ(filled.at("MHz before"), "empty");
+  EXPECT_EQ(filled.at("Status"), "moves outside band");
+
+  Bytes kpg35d = testkit::Kpg35dFile();  // record 1's TX field is 00 00 00 00
+  const std::vector<CsvTable> dat = Preview("RADIO.DAT", kpg35d);
+  EXPECT_EQ(dat[0][3].at("Where"), "system 2 record 1 group 6 TX");
+  EXPECT_EQ(dat[0][3].at("Before"), "00 00 00 00");
+  EXPECT_EQ(dat[0][3].at("Status"), "empty");
+}
+
+TEST(Preview, WarningsForEntriesLeavingTheBandAndForTheLength) {
+  // An entry taken out of the band: a converted file against one changed since.
+  const Bytes original = testkit::Kpg35dFile();
+  const ViewModel model = ModelOf("OLD.DAT", original);
+  const Bytes converted = ConvertCopy(model, "OLD.DAT", original).after;
+  const SurveyEntry rx = SurveyFile(model, converted, static_cast<std::int64_t>(converted.size())).Entries()[0];
+  ASSERT_EQ(MhzText(EntryReading(rx, converted)), "927.5125");
+  Bytes changed = converted;
+  changed[static_cast<std::size_t>(rx.bytes.frequency[2] - 1)] = 0x50;  // 950.5125 MHz
+  const Report left = DiffReport(model, Facts("NEW.DAT", converted), Facts("NEWER.DAT", changed), kCsv);
+  EXPECT_TRUE(HasNote(left, "Warning: 1 entry left 902-928 MHz: was NEW.DAT converted before?"))
+      << left.notes;
+  const Report fine_diff = DiffReport(model, Facts("OLD.DAT", original), Facts("NEW.DAT", converted), kCsv);
+  EXPECT_EQ(fine_diff.notes.find("Warning"), std::string::npos) << fine_diff.notes;
+
+  // The length a TK-431 file has, and a file longer than any layout.
+  Bytes short_tk431 = testkit::Tk431File();
+  short_tk431.resize(4000);
+  EXPECT_TRUE(HasNote(ViewReport(ModelOf("R.900", short_tk431), Facts("R.900", short_tk431), kCsv),
+                      "Warning: R.900 is shorter than its layout expects: 4000 bytes, where a "
+                      "TK-431 file has 4096."));
+  FileFacts long_tk941 = Facts("R.910", testkit::Tk941File());
+  long_tk941.size = 100'000;
+  const std::string text = ViewReport(ModelOf("R.910", long_tk941.bytes), long_tk941, {}).out;
+  EXPECT_NE(text.find("Warning: R.910 is longer than its layout expects: 100000 bytes, where no TK-941\n"
+                      "file reaches past position 65536.\n"),
+            std::string::npos)
+      << text;
+  const std::string fine = ViewReport(ModelOf("R.910", testkit::Tk941File()),
+                                      Facts("R.910", testkit::Tk941File()), {}).out;
+  EXPECT_EQ(fine.find("Warning"), std::string::npos) << fine;
+}
+
+// Every line of the default text forms fits an 80-column terminal, on every
+// model and on the largest layouts; --bytes adds the stored bytes.
+TEST(Reports, TextFitsEightyColumns) {
+  std::vector<testkit::ModelFile> files = testkit::EveryModelFile();
+  files.push_back({"WORST.900", testkit::Tk431Worst()});
+  files.push_back({"WORST.810", testkit::Kpg25dWorst(testkit::Tk940TwoStepCode)});
+  files.push_back({"WORST.F80", testkit::Kpg5dGridFile(true, true)});
+  files.push_back({"WORST49.DAT", testkit::DatWorst(dat::DatVariant::kKpg49d)});
+  files.push_back({"WORST35.DAT", testkit::DatWorst(dat::DatVariant::kKpg35d)});
+  for (const testkit::ModelFile& file : files) {
+    const ViewModel model = ModelOf(file.name, file.bytes);
+    const FileFacts facts = Facts(file.name, file.bytes);
+    const FileFacts converted = Facts("CONVERTED" + file.name.substr(file.name.find('.')),
+                                      ConvertCopy(model, file.name, file.bytes).after);
+    for (const std::string& text :
+         {ViewReport(model, facts, {}).out, PreviewReport(model, facts, {}).out,
+          DiffReport(model, facts, converted, {}).out,
+          ConvertedCopyOf(model, facts, {}, false).report.out}) {
+      std::size_t start = 0;
+      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, kTextWidth) << file.name << ": " << text.substr(start, end - start);
+      }
+    }
+    const std::string with_bytes = PreviewReport(model, facts, {Format::kText, true}).out;
+    EXPECT_NE(with_bytes.find("Position  Before"), std::string::npos) << file.name;
+  }
 }
 
 }  // namespace

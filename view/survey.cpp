@@ -1,5 +1,6 @@
 #include "view/survey.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -207,6 +208,29 @@ Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes) {
   for (int k = 0; k < 4; ++k) field[k] = ByteAt(bytes, entry.bytes.frequency[k]);
   return BcdFieldReading(field, entry.kind == EntryKind::kKpg49dField ? kKpg49dUnitHz
                                                                        : kKpg35dUnitHz);
+}
+
+bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes) {
+  for (const EmptyEntryRule& rule : kEmptyEntryRules) {
+    if (rule.kind != entry.kind) continue;
+    for (int k = 0; k < entry.bytes.frequency_count; ++k) {
+      if (ByteAt(bytes, entry.bytes.frequency[k]) != rule.filler) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes) {
+  return HoldsNoChannel(entry, bytes) ? "empty" : MhzText(EntryReading(entry, bytes));
+}
+
+std::int64_t FurthestEntryPosition(const std::vector<SurveyEntry>& entries) {
+  std::int64_t furthest = 0;
+  for (const SurveyEntry& entry : entries) {
+    for (std::int64_t position : AllPositions(entry.bytes)) furthest = std::max(furthest, position);
+  }
+  return furthest;
 }
 
 bool FrequencyBytesDiffer(const SurveyEntry& entry, const Bytes& a, const Bytes& b) {

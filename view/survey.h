@@ -55,6 +55,27 @@ int ByteAt(const Bytes& bytes, std::int64_t position);
 // "9A41 flag 06", "7EB0", "50 12 55 93 code 33", "25 51 35 09".
 std::string StoredText(const SurveyEntry& entry, const Bytes& bytes);
 Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes);
+
+// What an entry that holds no channel stores, for each kind of entry: every
+// byte of its frequency equal to filler. Programming packages clear an unused
+// channel to zero: a KPG16D or KPG25D code 0000 (read as 851.0000 MHz, or no
+// reading), a KPG5D code 0000 (far below any band), a DAT field 00 00 00 00
+// (0.0000 MHz). A byte past the end of the file reads as 0 too, as the
+// converter reads it.
+struct EmptyEntryRule {
+  EntryKind kind;
+  int filler;
+};
+inline constexpr EmptyEntryRule kEmptyEntryRules[] = {
+    {EntryKind::kKpg16dEntry, 0x00}, {EntryKind::kKpg25dRecord, 0x00},
+    {EntryKind::kKpg5dSlot, 0x00},   {EntryKind::kKpg49dField, 0x00},
+    {EntryKind::kKpg35dField, 0x00},
+};
+bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes);
+// The entry's MHz as shown: "empty" when it holds no channel, else MhzText.
+std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes);
+// The furthest position any entry reaches (0 with no entries).
+std::int64_t FurthestEntryPosition(const std::vector<SurveyEntry>& entries);
 // The bytes that carry the frequency (code word, four field bytes) differ.
 bool FrequencyBytesDiffer(const SurveyEntry& entry, const Bytes& a, const Bytes& b);
 bool EntryBytesDiffer(const SurveyEntry& entry, const Bytes& a, const Bytes& b);

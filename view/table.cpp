@@ -55,7 +55,34 @@ std::string TextTable(const Table& table) {
   };
   std::string out = line_of(table.columns);
   for (const Table::Row& row : table.rows) {
-    out += row.line.empty() ? line_of(row.cells) : row.line + "\n";
+    out += row.line.empty() ? line_of(row.cells) : Wrapped(row.line);
+  }
+  return out;
+}
+
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line;
+    std::size_t word_start = start;
+    while (word_start < end) {
+      std::size_t word_end = text.find(' ', word_start);
+      if (word_end == std::string::npos || word_end > end) word_end = end;
+      const std::string word = text.substr(word_start, word_end - word_start);
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        out += line + "\n";
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += word;
+      word_start = word_end + 1;
+    }
+    out += line + "\n";
+    if (end == text.size()) break;
+    start = end + 1;
   }
   return out;
 }

@@ -22,8 +22,15 @@ struct Table {
   }
 };
 
-// Columns two blanks apart, a column empty in every row left out, no trailing blanks.
+// The width of a terminal that the text forms keep to.
+inline constexpr std::size_t kTextWidth = 80;
+
+// Columns two blanks apart, a column empty in every row left out, no trailing
+// blanks; a row shown as a line is wrapped to kTextWidth.
 std::string TextTable(const Table& table);
+// The text broken at blanks into lines of at most width characters (a word
+// longer than that stands alone on its line); every line ends with "\n".
+std::string Wrapped(const std::string& text, std::size_t width = kTextWidth);
 // A header line and one line per row; fields holding a comma, a quote or a
 // line end are quoted, quotes doubled.
 std::string CsvTable(const Table& table);

@@ -25,5 +25,19 @@ TEST(Table, TextAlignsAndLeavesOutEmptyColumnsCsvQuotes) {
   EXPECT_EQ(CsvTable(csv), "Where,Note\nlist 0,\"pointer 6850, 3 records\"\n\"a \"\"b\"\"\",\n");
 }
 
+TEST(Table, WrappedBreaksAtBlanksAndKeepsLongWordsWhole) {
+  const struct {
+    std::string text;
+    std::string wrapped;
+  } cases[] = {
+      {"short line", "short line\n"},
+      {"aaa bbb ccc", "aaa bbb\nccc\n"},
+      {"aaa bbbbbbbbbbbb c", "aaa\nbbbbbbbbbbbb\nc\n"},
+      {"one\ntwo three four", "one\ntwo three\nfour\n"},
+      {"", "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Wrapped(c.text, 10), c.wrapped) << c.text;
+}
+
 }  // namespace
 }  // namespace orv::view

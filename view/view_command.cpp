@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/terminal_text.h"
 #include "view/reports.h"
 
@@ -13,33 +14,48 @@ constexpr int kFileRefused = 1;
 constexpr int kBadUsage = 2;
 
 const char kUsage[] =
-    "Usage: orvantik-view [--csv] FILE\n"
-    "       orvantik-view [--csv] --preview FILE\n"
-    "       orvantik-view [--csv] --diff BEFORE AFTER\n"
+    "Usage: orvantik-view [--csv] [--bytes] FILE\n"
+    "       orvantik-view [--csv] [--bytes] --preview FILE\n"
+    "       orvantik-view [--csv] [--bytes] --diff BEFORE AFTER\n"
+    "       orvantik-view [--force] [--preview] --convert-to OUT FILE\n"
     "Shows, without changing anything, the channel entries of a radio data file\n"
     "with their frequencies in MHz, as orvantik finds them. The radio is told by\n"
     "the extension, in any case: 900 TK-431, 910 TK-941, 810 TK-940, B80 TK-930,\n"
     "F80 TK-930HD, DAT TK-481/981 (signature \"49\") or TK-481 (\"35\"). FILE is\n"
-    "opened for reading only; its first 64 KiB are read.\n"
-    "  --preview   runs the conversion on a copy in memory and shows, for each\n"
-    "              entry, the frequency before and after and whether it moves\n"
-    "              into 902-928 MHz (a DAT file as by the batch, not Tunedit),\n"
-    "              then the count and how orvantik would end\n"
-    "  --diff      compares a copy kept before converting with the converted file\n"
-    "              (the first 16 MiB of each): the entries that differ, any other\n"
-    "              byte that differs, and a change of length\n"
-    "  --csv       the same tables as CSV, for a spreadsheet\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n"
+    "opened for reading only; its first 64 KiB are read. An entry that holds no\n"
+    "channel shows as empty.\n"
+    "  --preview     runs the conversion on a copy in memory and shows, for each\n"
+    "                entry, the frequency before and after and whether it moves\n"
+    "                into 902-928 MHz (a DAT file as by the batch, not Tunedit),\n"
+    "                then the count and how orvantik would end\n"
+    "  --diff        compares a copy kept before converting with the converted file\n"
+    "                (the first 16 MiB of each): the entries that differ, any other\n"
+    "                byte that differs, and a change of length\n"
+    "  --convert-to OUT\n"
+    "                writes the converted copy of FILE to OUT, exactly as orvantik\n"
+    "                would convert it (DAT files: the batch), and leaves FILE as it\n"
+    "                is: a dry run and a backup in one step. OUT is written whole or\n"
+    "                not at all; an existing OUT is refused\n"
+    "  --force       with --convert-to: replaces an existing OUT\n"
+    "  --bytes       the tables also show each entry's position and stored bytes\n"
+    "  --csv         one CSV table for a spreadsheet (File, Model, Where, Position,\n"
+    "                Before, After, MHz before, MHz after, Status); the notes and\n"
+    "                the summary go to standard error\n"
+    "  --help, -h, /?  show this text\n"
+    "  --version     show the version\n"
     "An entry that \"moves outside band\" changes but does not land in the band:\n"
     "check it before loading the radio.\n"
-    "Exit codes: 0 shown (also when the conversion would fail, and whatever\n"
-    "--diff finds), 1 a file could not be read or is not a data file that\n"
-    "orvantik converts, 2 bad usage.\n";
+    "Exit codes: 0 shown (also when the conversion would fail, whatever --diff\n"
+    "finds, and whatever the warnings say) or copy written, 1 a file could not be\n"
+    "read or is not a data file that orvantik converts, or no copy was written,\n"
+    "2 bad usage.\n";
 
 struct Request {
-  enum class Mode { kView, kPreview, kDiff, kHelp, kVersion } mode = Mode::kView;
-  Format format = Format::kText;
+  enum class Mode { kView, kPreview, kDiff, kConvert, kHelp, kVersion } mode = Mode::kView;
+  ReportOptions options;
+  bool preview = false;  // with --convert-to: the whole table too
+  bool force = false;
+  std::optional<std::string> convert_to;
   std::vector<std::string> files;
 };
 
@@ -47,13 +63,23 @@ CommandResult Usage(const std::string& problem) {
   return {kBadUsage, "", "orvantik-view: " + problem + "\nTry 'orvantik-view --help'.\n"};
 }
 
+CommandResult Refused(const std::string& problem, std::string out = "") {
+  return {kFileRefused, std::move(out), "orvantik-view: " + problem + "\n"};
+}
+
+std::string WereGiven(std::size_t count) { return std::to_string(count) + " were given"; }
+
 // The request, or the usage error.
 std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult& error) {
   Request request;
-  bool preview = false;
   bool diff = false;
   bool options_done = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_done && arg == "/?") {  // as orvantik takes it
+      request.mode = Request::Mode::kHelp;
+      return request;
+    }
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       request.files.push_back(arg);
     } else if (arg == "--") {
@@ -65,54 +91,95 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
       request.mode = Request::Mode::kVersion;
       return request;
     } else if (arg == "--csv") {
-      request.format = Format::kCsv;
+      request.options.format = Format::kCsv;
+    } else if (arg == "--bytes") {
+      request.options.bytes = true;
     } else if (arg == "--preview") {
-      preview = true;
+      request.preview = true;
     } else if (arg == "--diff") {
       diff = true;
+    } else if (arg == "--force") {
+      request.force = true;
+    } else if (arg == "--convert-to" || arg.rfind("--convert-to=", 0) == 0) {
+      if (request.convert_to) {
+        error = Usage("--convert-to is given twice");
+        return std::nullopt;
+      }
+      if (arg == "--convert-to" && i + 1 == args.size()) {
+        error = Usage("--convert-to needs OUT, the name of the copy to write");
+        return std::nullopt;
+      }
+      request.convert_to = arg == "--convert-to" ? args[++i] : arg.substr(13);
+      if (request.convert_to->empty()) {
+        error = Usage("--convert-to needs OUT, the name of the copy to write");
+        return std::nullopt;
+      }
     } else {
       error = Usage("unknown option '" + platform::ShownForTerminal(arg) + "'");
       return std::nullopt;
     }
   }
-  if (preview && diff) {
+  if (request.preview && diff) {
     error = Usage("--preview and --diff cannot be used together");
     return std::nullopt;
   }
-  request.mode = diff ? Request::Mode::kDiff : preview ? Request::Mode::kPreview : Request::Mode::kView;
-  const std::size_t wanted = diff ? 2 : 1;
-  if (request.files.size() != wanted) {
-    error = Usage(diff ? "--diff needs two files: BEFORE AFTER" : "one FILE is needed");
+  if (request.convert_to && diff) {
+    error = Usage("--convert-to and --diff cannot be used together");
+    return std::nullopt;
+  }
+  if (request.force && !request.convert_to) {
+    error = Usage("--force goes with --convert-to OUT");
+    return std::nullopt;
+  }
+  request.mode = request.convert_to ? Request::Mode::kConvert
+                 : diff             ? Request::Mode::kDiff
+                 : request.preview  ? Request::Mode::kPreview
+                                    : Request::Mode::kView;
+  const std::size_t count = request.files.size();
+  if (diff && count != 2) {
+    error = Usage(count < 2 ? "--diff needs two files: BEFORE AFTER"
+                            : "too many files: --diff needs two, BEFORE AFTER, and " +
+                                  WereGiven(count));
+    return std::nullopt;
+  }
+  if (!diff && count != 1) {
+    error = Usage(count == 0 ? "one FILE is needed"
+                             : "too many files: one FILE is needed and " + WereGiven(count));
     return std::nullopt;
   }
   return request;
 }
 
-std::string ReadProblem(const platform::FileHead& head) {
+// The words of orvantik: a hidden file, a folder or a device counts as no
+// file at all, shown upper-cased as orvantik shows it ("File .HIDDEN.900 not
+// found"), and a name the DOS rules refuse is a bad file name.
+std::string ReadProblem(const std::string& spelling, const platform::FileHead& head) {
+  const std::string name = platform::ShownForTerminal(spelling);
   switch (head.error) {
     case platform::HeadError::kNone: return "";
-    case platform::HeadError::kBadName: return "not a usable file name";
-    case platform::HeadError::kMissing: return "no such file";
-    case platform::HeadError::kNotOrdinary: return "not an ordinary file";
-    case platform::HeadError::kNoAccess: return "cannot be read: " + head.reason;
-    case platform::HeadError::kIo: return "read error: " + head.reason;
+    case platform::HeadError::kBadName: return name + ": Bad file name";
+    case platform::HeadError::kMissing:
+    case platform::HeadError::kNotOrdinary: return "File " + platform::ShownForTerminal(UpperCased(spelling)) + " not found";
+    case platform::HeadError::kNoAccess: return name + ": cannot be read: " + head.reason;
+    case platform::HeadError::kIo: return name + ": read error: " + head.reason;
   }
-  return "cannot be read";
+  return name + ": cannot be read";
 }
 
 struct LoadedFile {
   FileFacts facts;
   ViewModel model;
+  std::string path;
 };
 
 // The file and its model, or the message for stderr.
 std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
-                               const HeadReader& read, std::string& problem) {
+                               const ViewFiles& files, std::string& problem) {
   // The name is shown in every report and message as a terminal may show it.
   const std::string shown = platform::ShownForTerminal(name);
-  platform::FileHead head = read(name, max_bytes);
+  platform::FileHead head = files.read(name, max_bytes);
   if (head.error != platform::HeadError::kNone) {
-    problem = shown + ": " + ReadProblem(head);
+    problem = ReadProblem(name, head);
     return std::nullopt;
   }
   Recognition recognition = RecogniseModel(name, head.bytes);
@@ -120,16 +187,56 @@ std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
     problem = shown + ": " + recognition.why_not;
     return std::nullopt;
   }
-  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model};
+  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model, head.path};
 }
 
-bool SameModel(const ViewModel& a, const ViewModel& b) {
-  return a.SameRadioAs(b);
+std::string WriteProblem(const std::string& out, const platform::WholeWriteResult& result) {
+  switch (result.error) {
+    case platform::WholeWriteError::kNone: return "";
+    case platform::WholeWriteError::kNotAFileName: return out + ": not a file name";
+    case platform::WholeWriteError::kExists:
+      return out + " already exists (--force replaces it)";
+    case platform::WholeWriteError::kNoFolder: return out + ": no such folder";
+    case platform::WholeWriteError::kNoAccess:
+    case platform::WholeWriteError::kMediumFull:
+    case platform::WholeWriteError::kIo: return out + ": cannot be written: " + result.reason;
+  }
+  return out + ": cannot be written";
+}
+
+// --convert-to: the conversion of the whole file, by the preview's own run,
+// written to OUT; FILE is only read.
+CommandResult ConvertTo(const Request& request, const LoadedFile& file, const ViewFiles& files) {
+  const std::string& out_path = *request.convert_to;
+  const std::string out = platform::ShownForTerminal(out_path);
+  const std::string nothing = "; no copy written";
+  if (file.facts.size > static_cast<std::int64_t>(file.facts.bytes.size())) {
+    return Refused(file.facts.name + " is " + std::to_string(file.facts.size) +
+                   " bytes long, more than any data file (at most " +
+                   std::to_string(kDiffReadLimit) + ")" + nothing);
+  }
+  if (files.same_file(out_path, file.path)) {
+    return Refused(out + " is " + file.facts.name +
+                   " itself: the copy is never written over its original" + nothing);
+  }
+  ConvertedCopy copy = ConvertedCopyOf(file.model, file.facts, request.options, request.preview);
+  if (copy.refusal) return Refused(*copy.refusal + nothing, copy.report.out);
+  const platform::WholeWriteResult written = files.write(out_path, copy.bytes, request.force);
+  if (written.error != platform::WholeWriteError::kNone) {
+    return Refused(WriteProblem(out, written) + nothing);
+  }
+  const std::string done = "Converted copy written to " + out + " (" +
+                           std::to_string(copy.bytes.size()) + " bytes); " + file.facts.name +
+                           " is unchanged.\n";
+  if (request.options.format == Format::kCsv) {
+    return {kShown, copy.report.out, copy.report.notes + done};
+  }
+  return {kShown, copy.report.out + done, ""};
 }
 
 }  // namespace
 
-CommandResult RunViewCommand(const std::vector<std::string>& args, const HeadReader& read) {
+CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFiles& files) {
   CommandResult error;
   std::optional<Request> request = Parse(args, error);
   if (!request) return error;
@@ -138,31 +245,35 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const HeadRea
     return {kShown, std::string("orvantik-view ") + ORVANTIK_VERSION + "\n", ""};
   }
 
-  std::vector<LoadedFile> files;
+  const bool read_far =
+      request->mode == Request::Mode::kDiff || request->mode == Request::Mode::kConvert;
+  std::vector<LoadedFile> loaded;
   for (const std::string& name : request->files) {
     std::string problem;
-    const std::int64_t max_bytes =
-        request->mode == Request::Mode::kDiff ? kDiffReadLimit : kReadLimit;
-    std::optional<LoadedFile> file = Load(name, max_bytes, read, problem);
-    if (!file) return {kFileRefused, "", "orvantik-view: " + problem + "\n"};
-    files.push_back(std::move(*file));
+    std::optional<LoadedFile> file =
+        Load(name, read_far ? kDiffReadLimit : kReadLimit, files, problem);
+    if (!file) return Refused(problem);
+    loaded.push_back(std::move(*file));
   }
+  const ReportOptions& options = request->options;
+  Report report;
   switch (request->mode) {
+    case Request::Mode::kConvert: return ConvertTo(*request, loaded[0], files);
     case Request::Mode::kPreview:
-      return {kShown, PreviewReport(files[0].model, files[0].facts, request->format), ""};
+      report = PreviewReport(loaded[0].model, loaded[0].facts, options);
+      break;
     case Request::Mode::kDiff:
-      if (!SameModel(files[0].model, files[1].model)) {
-        return {kFileRefused, "",
-                "orvantik-view: " + files[0].facts.name + " and " + files[1].facts.name +
-                    " are not files of the same radio (" + files[0].model.radio + " " +
-                    files[0].model.package + ", " + files[1].model.radio + " " +
-                    files[1].model.package + ")\n"};
+      if (!loaded[0].model.SameRadioAs(loaded[1].model)) {
+        return Refused(loaded[0].facts.name + " and " + loaded[1].facts.name +
+                       " are not files of the same radio (" + loaded[0].model.radio + " " +
+                       loaded[0].model.package + ", " + loaded[1].model.radio + " " +
+                       loaded[1].model.package + ")");
       }
-      return {kShown, DiffReport(files[0].model, files[0].facts, files[1].facts, request->format),
-              ""};
-    default:
-      return {kShown, ViewReport(files[0].model, files[0].facts, request->format), ""};
+      report = DiffReport(loaded[0].model, loaded[0].facts, loaded[1].facts, options);
+      break;
+    default: report = ViewReport(loaded[0].model, loaded[0].facts, options); break;
   }
+  return {kShown, report.out, report.notes};
 }
 
 }  // namespace orv::view

@@ -39,6 +39,7 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
 
   FileHead head;
   head.size = opened.st.st_size;
+  head.path = resolved.path;
   const std::int64_t wanted = opened.st.st_size < max_bytes ? opened.st.st_size : max_bytes;
   const int error = ReadHead(opened.fd.get(), wanted, head.bytes);
   if (error != 0) return Refused(HeadError::kIo, error);

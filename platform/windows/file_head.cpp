@@ -45,6 +45,7 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
 
   FileHead head;
   head.size = size.QuadPart;
+  head.path = resolved->path;
   const std::int64_t wanted = head.size < max_bytes ? head.size : max_bytes;
   const int error = ReadHead(HandleToLong(file), wanted, head.bytes);
   CloseHandle(file);

@@ -1,0 +1,56 @@
+// Writing a new file whole, so that it is either there complete or not there
+// at all: the converted copy that orvantik-view writes beside a user's data
+// file. Nothing in this function looks at or changes any other file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::platform {
+
+enum class WholeWriteError {
+  kNone,
+  kNotAFileName,  // empty, or ending with a separator
+  kExists,      // the path names an existing entry and replacing was not asked for
+  kNoFolder,    // the folder of the path does not exist, or is not a folder
+  kNoAccess,    // the system refused to create or replace the file there
+  kMediumFull,  // no room, or a size limit reached (ENOSPC, EDQUOT, EFBIG)
+  kIo,          // any other failure
+};
+
+struct WholeWriteResult {
+  WholeWriteError error = WholeWriteError::kNone;
+  std::string reason;  // the system's words, for kNoAccess, kMediumFull and kIo
+};
+
+// Makes the file at path (taken as the system spells it: no name rules, no
+// case folding) hold exactly bytes, in this order:
+//   1. a temporary file is created in path's own folder (so that step 4 is a
+//      rename within one file system), readable and writable by the owner and
+//      as the umask allows others;
+//   2. bytes are written to it whole, then brought to the medium (fsync);
+//   3. without replace, an entry already at path (a file, a link, a folder,
+//      even a dangling link) refuses the write with kExists, and that test is
+//      one step with the rename, so that a file appearing meanwhile is never
+//      overwritten; with replace, an existing file at path is replaced;
+//   4. the temporary file is renamed to path, and the folder is brought to
+//      the medium, so that the new name survives a power cut.
+// On any failure the temporary file is removed and path is as it was before
+// (absent, or the old file untouched). The stop signals (Ctrl+C, SIGTERM,
+// SIGHUP) are held from step 1 to the end and act only once the call has
+// returned, so that an interrupted run leaves neither a half file at path nor
+// a temporary file; a write past the process's file-size limit fails with
+// kMediumFull instead of ending the program. Only a kill that cannot be held
+// (SIGKILL, a power cut) may leave the temporary file, never a half file at
+// path: its name is "." + path's last component + ".orvtmp" + six random
+// letters, in path's folder.
+WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& bytes,
+                                bool replace);
+
+// True when both names designate one and the same existing file (a link or
+// another spelling of the same file included).
+bool SameExistingFile(std::string_view a, std::string_view b);
+
+}  // namespace orv::platform
