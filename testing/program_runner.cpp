@@ -67,7 +67,7 @@ class ReachableCopies {
 
 // The binary to start: a reachable copy when the run drops to the unprivileged user.
 std::string BinaryFor(const std::string& binary, const RunOptions& options) {
-  if (!options.unprivileged || geteuid() != 0) return binary;
+  if (!options.unprivileged || geteuid() != 0 || DrivesOtherPrograms()) return binary;
   static ReachableCopies copies;
   return copies.Of(binary);
 }
@@ -77,7 +77,14 @@ std::string BinaryFor(const std::string& binary, const RunOptions& options) {
 std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
                         std::vector<std::string>& storage) {
   storage.clear();
-  storage.push_back(binary);
+  // Every run of a built program runs the program under test in its place.
+  if (binary == ORVANTIK_BINARY) {
+    storage.push_back(ProgramUnderTest());
+  } else if (binary == ORVANTIK_VIEW_BINARY) {
+    storage.push_back(ViewProgramUnderTest());
+  } else {
+    storage.push_back(binary);
+  }
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& s : storage) argv.push_back(s.data());
