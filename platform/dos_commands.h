@@ -28,6 +28,11 @@ struct ListedFile {
   long long size = 0;
 };
 
+// The 8.3 ordinary files a pattern (with an optional directory part) matches,
+// oldest first, with what "dir" shows of them; directory receives the
+// pattern's resolved directory. Each platform side lists its own file system.
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory);
+
 // The order of "dir /od": oldest first, the same time by the upper-cased name.
 void SortOldestFirst(std::vector<ListedFile>& files);
 

@@ -115,4 +115,17 @@ bool WildcardMatches(std::string_view pattern, std::string_view name) {
   return true;
 }
 
+std::optional<ResolvedPath> ResolveName(std::string_view name) {
+  SplitName split = SplitPath(name);
+  std::optional<std::string> directory = ResolveDirectories(split);
+  if (!directory) return std::nullopt;
+  if (split.last.empty()) {
+    // A name ending in a separator designates a directory, never a file.
+    return ResolvedPath{directory->empty() ? "." : JoinPath(*directory, ""), true};
+  }
+  std::optional<std::string> found = FindEntry(*directory, split.last);
+  if (found) return ResolvedPath{JoinPath(*directory, *found), true};
+  return ResolvedPath{JoinPath(*directory, split.last), false};
+}
+
 }  // namespace orv::platform

@@ -52,30 +52,6 @@ void Erase(std::string_view name) {
 }
 
 // The files a pattern matches, in the listing's order: oldest first.
-std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
-  std::vector<std::string> names = MatchingOrdinaryFiles(pattern, directory);
-  std::vector<ListedFile> files;
-  for (std::string& name : names) {
-    struct stat st;
-    if (stat(JoinPath(directory, name).c_str(), &st) != 0) continue;
-    ListedFile file;
-    file.name = std::move(name);
-    file.order = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    struct tm local {};
-    time_t seconds = st.st_mtim.tv_sec;
-    localtime_r(&seconds, &local);
-    file.month = local.tm_mon + 1;
-    file.day = local.tm_mday;
-    file.year_in_century = local.tm_year % 100;
-    file.hour = local.tm_hour;
-    file.minute = local.tm_min;
-    file.size = static_cast<long long>(st.st_size);
-    files.push_back(std::move(file));
-  }
-  SortOldestFirst(files);
-  return files;
-}
-
 std::string Listing(std::string_view pattern) {
   std::string directory;
   std::vector<ListedFile> files = ListedFiles(pattern, directory);
@@ -116,6 +92,30 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
 
 }  // namespace
 
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
+  std::vector<std::string> names = MatchingOrdinaryFiles(pattern, directory);
+  std::vector<ListedFile> files;
+  for (std::string& name : names) {
+    struct stat st;
+    if (stat(JoinPath(directory, name).c_str(), &st) != 0) continue;
+    ListedFile file;
+    file.name = std::move(name);
+    file.order = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    struct tm local {};
+    time_t seconds = st.st_mtim.tv_sec;
+    localtime_r(&seconds, &local);
+    file.month = local.tm_mon + 1;
+    file.day = local.tm_mday;
+    file.year_in_century = local.tm_year % 100;
+    file.hour = local.tm_hour;
+    file.minute = local.tm_min;
+    file.size = static_cast<long long>(st.st_size);
+    files.push_back(std::move(file));
+  }
+  SortOldestFirst(files);
+  return files;
+}
+
 void RunCommandLine(std::string_view command_line) {
   DosCommand command = ParseDosCommand(command_line);
   if (command.kind == DosCommand::Kind::kErase) {
@@ -131,20 +131,6 @@ bool IsListingMadeByThisRun(std::string_view name) {
   struct stat st;
   return resolved && resolved->exists && lstat(resolved->path.c_str(), &st) == 0 &&
          S_ISREG(st.st_mode) && IsMadeListing(st);
-}
-
-std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
-  if (listed_name.empty() || IsBadFileName(listed_name) || HasWildcard(listed_name) ||
-      listed_name.find_first_of("/\\:") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string directory;
-  std::vector<ListedFile> files = ListedFiles("*.*", directory);
-  const std::string wanted = UpperCased(listed_name);
-  for (auto file = files.rbegin(); file != files.rend(); ++file) {
-    if (UpperCased(file->name) == wanted) return file->name;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> ReadTextFile(std::string_view name) {

@@ -21,6 +21,14 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsOrdinaryEntry(const std::string& directory, const std::string& entry) {
+  if (entry.empty() || entry.front() == '.') return false;
+  struct stat st;
+  return stat(JoinPath(directory, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 std::optional<std::string> ResolveDirectories(const SplitName& split) {
   std::string path = split.absolute ? "/" : "";
   for (std::string_view component : split.directories) {
@@ -30,14 +38,6 @@ std::optional<std::string> ResolveDirectories(const SplitName& split) {
   }
   return path;
 }
-
-bool IsOrdinaryEntry(const std::string& directory, const std::string& entry) {
-  if (entry.empty() || entry.front() == '.') return false;
-  struct stat st;
-  return stat(JoinPath(directory, entry).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 std::string JoinPath(const std::string& directory, std::string_view entry) {
   if (directory.empty()) return std::string(entry);
@@ -84,19 +84,6 @@ std::vector<std::string> MatchingOrdinaryFiles(std::string_view pattern,
     }
   }
   return matches;
-}
-
-std::optional<ResolvedPath> ResolveName(std::string_view name) {
-  SplitName split = SplitPath(name);
-  std::optional<std::string> directory = ResolveDirectories(split);
-  if (!directory) return std::nullopt;
-  if (split.last.empty()) {
-    // A name ending in a separator designates a directory, never a file.
-    return ResolvedPath{directory->empty() ? "." : JoinPath(*directory, ""), true};
-  }
-  std::optional<std::string> found = FindEntry(*directory, split.last);
-  if (found) return ResolvedPath{JoinPath(*directory, *found), true};
-  return ResolvedPath{JoinPath(*directory, split.last), false};
 }
 
 bool OrdinaryFileExists(std::string_view name) {

@@ -75,30 +75,6 @@ void Erase(std::string_view name) {
 }
 
 // The files a pattern matches, in the listing's order: oldest first.
-std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
-  std::vector<ListedFile> files;
-  for (windows::FoundEntry& entry : windows::MatchingEntries(pattern, directory)) {
-    ListedFile file;
-    file.name = std::move(entry.name);
-    file.order = (static_cast<std::int64_t>(entry.modified.dwHighDateTime) << 32) |
-                 entry.modified.dwLowDateTime;
-    SYSTEMTIME utc, local;
-    if (!FileTimeToSystemTime(&entry.modified, &utc) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
-      continue;
-    }
-    file.month = local.wMonth;
-    file.day = local.wDay;
-    file.year_in_century = local.wYear % 100;
-    file.hour = local.wHour;
-    file.minute = local.wMinute;
-    file.size = static_cast<long long>(entry.size);
-    files.push_back(std::move(file));
-  }
-  SortOldestFirst(files);
-  return files;
-}
-
 std::string Listing(std::string_view pattern) {
   std::string directory;
   std::vector<ListedFile> files = ListedFiles(pattern, directory);
@@ -164,6 +140,30 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
 
 }  // namespace
 
+std::vector<ListedFile> ListedFiles(std::string_view pattern, std::string& directory) {
+  std::vector<ListedFile> files;
+  for (windows::FoundEntry& entry : windows::MatchingEntries(pattern, directory)) {
+    ListedFile file;
+    file.name = std::move(entry.name);
+    file.order = (static_cast<std::int64_t>(entry.modified.dwHighDateTime) << 32) |
+                 entry.modified.dwLowDateTime;
+    SYSTEMTIME utc, local;
+    if (!FileTimeToSystemTime(&entry.modified, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+      continue;
+    }
+    file.month = local.wMonth;
+    file.day = local.wDay;
+    file.year_in_century = local.wYear % 100;
+    file.hour = local.wHour;
+    file.minute = local.wMinute;
+    file.size = static_cast<long long>(entry.size);
+    files.push_back(std::move(file));
+  }
+  SortOldestFirst(files);
+  return files;
+}
+
 void RunCommandLine(std::string_view command_line) {
   DosCommand command = ParseDosCommand(command_line);
   if (command.kind == DosCommand::Kind::kErase) {
@@ -177,20 +177,6 @@ bool IsListingMadeByThisRun(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   return resolved && resolved->exists && IsMadeListing(Wide(resolved->path));
-}
-
-std::optional<std::string> ListedFileSpelling(std::string_view listed_name) {
-  if (listed_name.empty() || IsBadFileName(listed_name) || HasWildcard(listed_name) ||
-      listed_name.find_first_of("/\\:") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string directory;
-  std::vector<ListedFile> files = ListedFiles("*.*", directory);
-  const std::string wanted = UpperCased(listed_name);
-  for (auto file = files.rbegin(); file != files.rend(); ++file) {
-    if (UpperCased(file->name) == wanted) return file->name;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> ReadTextFile(std::string_view name) {

@@ -26,6 +26,14 @@ DWORD AttributesOf(const std::string& path) {
   return GetFileAttributesW(Wide(path.empty() ? "." : path).c_str());
 }
 
+bool IsOrdinaryFile(const std::string& directory, std::string_view entry) {
+  if (entry.empty() || IsReservedDeviceName(entry)) return false;
+  const DWORD attributes = AttributesOf(JoinPath(directory, entry));
+  return attributes != INVALID_FILE_ATTRIBUTES && IsOrdinaryKind(attributes, entry);
+}
+
+}  // namespace
+
 std::optional<std::string> ResolveDirectories(const SplitName& split) {
   std::string path(split.drive);
   if (split.absolute) path += '\\';
@@ -40,14 +48,6 @@ std::optional<std::string> ResolveDirectories(const SplitName& split) {
   }
   return path;
 }
-
-bool IsOrdinaryFile(const std::string& directory, std::string_view entry) {
-  if (entry.empty() || IsReservedDeviceName(entry)) return false;
-  const DWORD attributes = AttributesOf(JoinPath(directory, entry));
-  return attributes != INVALID_FILE_ATTRIBUTES && IsOrdinaryKind(attributes, entry);
-}
-
-}  // namespace
 
 namespace windows {
 
@@ -139,19 +139,6 @@ std::vector<std::string> MatchingOrdinaryFiles(std::string_view pattern, std::st
     names.push_back(std::move(entry.name));
   }
   return names;
-}
-
-std::optional<ResolvedPath> ResolveName(std::string_view name) {
-  SplitName split = SplitPath(name);
-  std::optional<std::string> directory = ResolveDirectories(split);
-  if (!directory) return std::nullopt;
-  if (split.last.empty()) {
-    // A name ending in a separator designates a folder, never a file.
-    return ResolvedPath{directory->empty() ? "." : JoinPath(*directory, ""), true};
-  }
-  std::optional<std::string> found = FindEntry(*directory, split.last);
-  if (found) return ResolvedPath{JoinPath(*directory, *found), true};
-  return ResolvedPath{JoinPath(*directory, split.last), false};
 }
 
 bool OrdinaryFileExists(std::string_view name) {
