@@ -19,15 +19,6 @@
 namespace orv::platform {
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // The listing file this run made itself: a later listing of the run may
 // replace its text, and no other file is ever written through its name.
 struct MadeListing {

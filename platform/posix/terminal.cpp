@@ -18,6 +18,7 @@
 #include "platform/posix/terminal_modes.h"
 #include "platform/reply_editor.h"
 #include "platform/signals.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/stop_signal_set.h"
 
 namespace orv::platform {
@@ -28,15 +29,6 @@ namespace {
 bool TerminalTakesEscapes() {
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-void WriteQuietly(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 class StandardConsole : public ConsoleIo {
@@ -90,7 +82,7 @@ class StandardConsole : public ConsoleIo {
   bool ScreenIsTerminal() const override { return output_is_terminal_; }
 
   void TellError(std::string_view line) override {
-    WriteQuietly(2, "orvantik: " + std::string(line) + "\n");
+    WriteAll(2, "orvantik: " + std::string(line) + "\n");
   }
 
   void WaitForKey() override {
@@ -272,7 +264,7 @@ class StandardConsole : public ConsoleIo {
           case Wait::kReady: break;
           case Wait::kBreak:
             if (show_control_) editor->Break(echo);
-            WriteQuietly(echo_fd, echo);
+            WriteAll(echo_fd, echo);
             return Reply::kBreak;
           case Wait::kError:
             at_end_ = true;
@@ -297,7 +289,7 @@ class StandardConsole : public ConsoleIo {
       typed_ahead_.erase(0, 1);
       ReplyEditor::Step step = editor->Feed(byte, echo);
       if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
-        WriteQuietly(echo_fd, echo);
+        WriteAll(echo_fd, echo);
         echo.clear();
       }
       if (step == ReplyEditor::Step::kEnd) {
