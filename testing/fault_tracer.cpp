@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -76,7 +75,7 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
 #else
   if (DrivesOtherPrograms()) {
     // The tracer follows the system calls of the Linux program itself.
-    ADD_FAILURE() << "a traced run needs the Linux program; run this test with it";
+    throw std::logic_error("a traced run needs the Linux program; run this test with it");
   }
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");

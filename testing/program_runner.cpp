@@ -11,7 +11,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -124,7 +123,7 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
   if (other_programs && options.file_size_limit) {
     // A limit set here would not reach what the wrapper runs (wine writes
     // through a server of its own): such a test belongs to the built programs.
-    ADD_FAILURE() << "RLIMIT_FSIZE cannot be set for " << binary;
+    throw std::logic_error("RLIMIT_FSIZE cannot be set for " + binary);
   }
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
