@@ -196,6 +196,13 @@ class Editor {
   }
 
   State FrequencyWrite() {
+    // The file is read anew after every reply: cut short meanwhile by another
+    // program, the record may no longer lie wholly inside it, and an edit never
+    // lengthens the file. The group is then looked for again.
+    if (GroupNumberPosition(system_base_, found_->record) + settings_.last_written_record_byte >
+        file_.Size()) {
+      return State::kGroupSearch;
+    }
     FrequencyField field = *edit_target_;
     const FieldBytes& entry = field == FrequencyField::kRx ? found_->rx : found_->tx;
     for (int k = 1; k <= 4; ++k) {

@@ -8,6 +8,7 @@
 
 #include "dat/dat_routine.h"
 #include "dat/tunedit_frequency.h"
+#include "runtime/capture_console.h"
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "testing/dat_file.h"
@@ -471,6 +472,46 @@ TEST_P(BothVariants, OnlyRecordsWhollyInsideTheFileAreFound) {
   EXPECT_EQ(not_found.screen, StartScreen(v) + SystemAsk("1") + GroupAsk("7") +
                                   "Group Not found. " + SystemAsk("0") + Done(" 0 "));
   EXPECT_EQ(not_found.bytes, cut);
+}
+
+// A console whose replies cut the file short once a given reply has been taken,
+// as another program could while the question waits.
+class CuttingConsole : public CaptureConsole {
+ public:
+  CuttingConsole(std::vector<std::string> replies, MemoryFile& file, std::string after,
+                 std::size_t length)
+      : CaptureConsole(std::move(replies)), file_(file), after_(std::move(after)),
+        length_(length) {}
+  Reply ReadLine(std::string& line, int limit) override {
+    const Reply reply = CaptureConsole::ReadLine(line, limit);
+    if (reply == Reply::kLine && line == after_) file_.bytes.resize(length_);
+    return reply;
+  }
+
+ private:
+  MemoryFile& file_;
+  std::string after_;
+  std::size_t length_;
+};
+
+TEST_P(BothVariants, FileCutShortWhileTheEntryIsTypedIsNotLengthened) {
+  const DatVariant v = GetParam();
+  DatFileBuilder b = OneSystemFile(v);
+  // Cut inside group 7's record (record 2) as the frequency is typed.
+  const std::size_t cut = static_cast<std::size_t>(DatGroupNumberAt(b.Base(1), 2) + 4);
+  MemoryFile file{b.Bytes()};
+  CuttingConsole io({"1", "7", "R", "910", "0"}, file, "910", cut);
+  {
+    orv::Run run(io, [&file](const std::string&) { return OpenMemoryStore(file); });
+    run.file.Open("RADIO.DAT");
+    Tunedit(run, v);
+    run.file.Close();
+  }
+  EXPECT_EQ(file.bytes.size(), cut);
+  EXPECT_NE(io.Screen().find(EntryAsk(kRx, "910") + "Group Not found. " + SystemAsk("0")),
+            std::string::npos)
+      << io.Screen();
+  EXPECT_NE(io.Screen().find(Done(" 0 ")), std::string::npos);
 }
 
 TEST_P(BothVariants, PointerAbove32716OverflowsAndKeepsEarlierEdits) {
