@@ -16,9 +16,22 @@ if(ORVANTIK_INSTALL_STRIP)
 endif()
 install(TARGETS orvantik orvantik-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Man pages go in gzip -9n form, as Debian has them; plain when gzip is missing.
-set(ORVANTIK_MAN_PAGES ${CMAKE_CURRENT_SOURCE_DIR}/man/orvantik.1
-                       ${CMAKE_CURRENT_SOURCE_DIR}/man/orvantik-view.1)
+# The man pages take the version, its date, where the documentation is
+# installed, the licence and where bugs are reported from the build
+# (cmake/Version.cmake). They go in gzip -9n form, as Debian has them; plain
+# when gzip is missing.
+if(WIN32)
+  set(ORVANTIK_DOC_PLACE "README.txt, LICENSE.txt, CHANGELOG.txt and the samples folder beside
+.BR orvantik.exe .")
+else()
+  set(ORVANTIK_DOC_PLACE "The README, the licence, the list of changes and the samples in
+.IR ${CMAKE_INSTALL_FULL_DOCDIR} .")
+endif()
+set(ORVANTIK_MAN_PAGES "")
+foreach(program orvantik orvantik-view)
+  configure_file(man/${program}.1 ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 @ONLY)
+  list(APPEND ORVANTIK_MAN_PAGES ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
+endforeach()
 find_program(ORVANTIK_GZIP gzip)
 set(man_installed "")
 foreach(page ${ORVANTIK_MAN_PAGES})
@@ -26,7 +39,6 @@ foreach(page ${ORVANTIK_MAN_PAGES})
   if(ORVANTIK_GZIP)
     set(packed ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
     add_custom_command(OUTPUT ${packed}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
       COMMAND ${ORVANTIK_GZIP} -9n -c ${page} > ${packed}
       DEPENDS ${page} VERBATIM)
     list(APPEND man_installed ${packed})
@@ -37,7 +49,8 @@ endforeach()
 add_custom_target(orvantik_man_pages ALL DEPENDS ${man_installed})
 install(FILES ${man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples
         PATTERN "*.cpp" EXCLUDE)
 
@@ -51,7 +64,7 @@ if(TARGET orvantik_program_tests)
   # program's --help names.
   foreach(program orvantik orvantik-view)
     add_test(NAME ManPage.${program}
-             COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.1
+             COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1
                      -DPROGRAM=$<TARGET_FILE:${program}>
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_man_page.cmake)
     set_tests_properties(ManPage.${program} PROPERTIES LABELS program)

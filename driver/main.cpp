@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
     return Answer(orv::UsageText());
   }
-  if (command_line == "--version") return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n");
+  if (command_line == "--version") {
+    return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n");
+  }
   orv::platform::InstallStopSignals();
   std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
   return orv::RunDriver(command_line, *console);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/models.h"
+#include "platform/manual.h"
 
 namespace orv {
 namespace {
@@ -95,6 +96,8 @@ std::string UsageText() {
     }
   }
   text += kHowItGoes;
+  text.append("\nThe whole manual: ").append(platform::kWholeManual);
+  text += ".\nWhat orvantik-view shows: 'orvantik-view --help'.\n";
   return text;
 }
 

@@ -388,6 +388,14 @@ int PtySession::WaitExit(std::chrono::milliseconds timeout) {
   return exit_code_;
 }
 
+std::string ClearedBanner() {
+  // Appended, not added: "a + b" of two temporaries trips a false -Wrestrict
+  // of g++ 12 in a Release build of every caller.
+  std::string text(kClearNotTerminal);
+  text.append(BannerText());
+  return text;
+}
+
 std::string BannerText() {
   return "     ORVANTIK - automatic data file converter for Kenwood 900mhz radios.\n"
          "     Freeware by the ORVANTIK authors: not to be sold or used for profit.\n"

@@ -109,5 +109,8 @@ class PtySession {
 std::string BannerText();
 // Clears the screen the way the program does when its output is not a terminal.
 inline constexpr std::string_view kClearNotTerminal = "\f";
+// kClearNotTerminal and the banner: how every run's screen begins when its
+// output is not a terminal.
+std::string ClearedBanner();
 
 }  // namespace orv::testkit

@@ -242,7 +242,8 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFil
   if (!request) return error;
   if (request->mode == Request::Mode::kHelp) return {kShown, kUsage, ""};
   if (request->mode == Request::Mode::kVersion) {
-    return {kShown, std::string("orvantik-view ") + ORVANTIK_VERSION + "\n", ""};
+    return {kShown,
+            std::string("orvantik-view ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n", ""};
   }
 
   const bool read_far =
