@@ -73,9 +73,26 @@ std::string BinaryFor(const std::string& binary, const RunOptions& options) {
 
 }  // namespace
 
+std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  std::string_view emulator = ORVANTIK_TEST_EMULATOR;
+  while (!emulator.empty()) {
+    const std::size_t end = std::min(emulator.find(' '), emulator.size());
+    if (end > 0) words.emplace_back(emulator.substr(0, end));
+    emulator.remove_prefix(std::min(end + 1, emulator.size()));
+  }
+  return words;
+}
+
+bool RunsUnderAnEmulator() { return !EmulatorWords().empty(); }
+
 std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
                         std::vector<std::string>& storage) {
   storage.clear();
+  // A program built for another processor (the ARM builds) runs under the
+  // emulator that runs the tests: no binfmt hands it one by itself. Programs
+  // named by the environment are started as they are.
+  if (!DrivesOtherPrograms()) storage = EmulatorWords();
   // Every run of a built program runs the program under test in its place.
   if (binary == ORVANTIK_BINARY) {
     storage.push_back(ProgramUnderTest());

@@ -59,8 +59,14 @@ ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& arg
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options = {});
 
-// The argument vector for execv: binary, then args, then a null pointer; the
-// pointers point into storage, which must outlive them.
+// The emulator that the tests run under (qemu-user for the ARM builds), as
+// the words of its command line: empty on the machine the tests are built for.
+std::vector<std::string> EmulatorWords();
+bool RunsUnderAnEmulator();
+
+// The argument vector for execv: the emulator's words if any, binary, then
+// args, then a null pointer; the pointers point into storage, which must
+// outlive them.
 std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
                         std::vector<std::string>& storage);
 
