@@ -384,7 +384,16 @@ bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeou
 
 int PtySession::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
+  // A Windows program under wine takes the pseudo-terminal for a console
+  // window of its own (no Windows shell shares it), and so waits for a key
+  // at its end, as it does when a user double-clicks it: the key is given,
+  // and the line taken out of the output, which is then the run's own.
   while (!exited_) {
+    if (!waited_for_a_key_at_the_end_ && DrivesOtherPrograms() &&
+        output_.find(kOwnWindowLine) != std::string::npos) {
+      Send("k");
+      waited_for_a_key_at_the_end_ = true;
+    }
     int status = 0;
     pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
@@ -401,6 +410,10 @@ int PtySession::WaitExit(std::chrono::milliseconds timeout) {
     ReadSome(std::chrono::milliseconds(20));
   }
   while (ReadSome(std::chrono::milliseconds(20))) {
+  }
+  if (waited_for_a_key_at_the_end_) {
+    const std::size_t line = output_.rfind(std::string("\r\n").append(kOwnWindowLine));
+    if (line != std::string::npos) output_.erase(line, 2 + kOwnWindowLine.size());
   }
   return exit_code_;
 }

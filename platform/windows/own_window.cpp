@@ -15,13 +15,14 @@ void KeepOwnWindowUntilAKey() {
   DWORD processes[2];
   if (GetConsoleProcessList(processes, 2) != 1) return;
 
-  static constexpr char kLine[] = "\r\nPress any key to close this window.";
-  DWORD written = 0;
-  WriteFile(out, kLine, sizeof kLine - 1, &written, nullptr);
-  // Keys typed before the line are not the answer; Ctrl+C counts as a key.
+  // Keys typed before the line is shown are not the answer; Ctrl+C counts as
+  // a key.
   FlushConsoleInputBuffer(in);
   SetConsoleMode(in, in_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                    ENABLE_PROCESSED_INPUT));
+  static constexpr char kLine[] = "\r\nPress any key to close this window.";
+  DWORD written = 0;
+  WriteFile(out, kLine, sizeof kLine - 1, &written, nullptr);
   for (;;) {
     INPUT_RECORD record;
     DWORD read = 0;
