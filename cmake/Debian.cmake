@@ -1,6 +1,7 @@
-# The files that only the Debian package holds (install component debian):
-# the machine-readable copyright file with the licence, the Debian changelog
-# (gzip -9n) and lintian's overrides, each with its reason.
+# The files that only the Debian package holds (install component debian,
+# left out of a plain cmake --install): the machine-readable copyright file
+# with the licence, the Debian changelog and the upstream one under the names
+# Debian gives them (gzip -9n), and lintian's overrides, each with its reason.
 set(debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
 
 # The licence's text as a DEP-5 field: each line indented by one blank, an
@@ -29,8 +30,6 @@ Comment: The licence below lets anyone use, copy, modify and share the
 Files: *
 Copyright: 2007-2026 the ORVANTIK authors
 License: ORVANTIK
- ORVANTIK is freeware: not to be sold or used for profit.
- .
 ${licence_field}")
 
 # One entry for this version: its changes are in CHANGELOG.md beside it.
@@ -40,7 +39,7 @@ file(WRITE ${debian_dir}/changelog.Debian
 "orvantik (${PROJECT_VERSION}-1) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION}; what changed is in
-    /usr/share/doc/orvantik/CHANGELOG.md.
+    /usr/share/doc/orvantik/changelog.gz.
 
  -- ${ORVANTIK_PACKAGE_MAINTAINER}  ${changelog_date}
 ")
@@ -49,10 +48,15 @@ if(ORVANTIK_GZIP)
   add_custom_command(OUTPUT ${debian_dir}/changelog.Debian.gz
     COMMAND ${ORVANTIK_GZIP} -9n -c ${debian_dir}/changelog.Debian > ${debian_dir}/changelog.Debian.gz
     DEPENDS ${debian_dir}/changelog.Debian VERBATIM)
-  add_custom_target(orvantik_debian_changelog ALL DEPENDS ${debian_dir}/changelog.Debian.gz)
-  install(FILES ${debian_dir}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
+  add_custom_command(OUTPUT ${debian_dir}/changelog.gz
+    COMMAND ${ORVANTIK_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/CHANGELOG.md > ${debian_dir}/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md VERBATIM)
+  add_custom_target(orvantik_debian_changelog ALL
+                    DEPENDS ${debian_dir}/changelog.Debian.gz ${debian_dir}/changelog.gz)
+  install(FILES ${debian_dir}/changelog.Debian.gz ${debian_dir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-install(FILES ${debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
+install(FILES ${debian_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 file(WRITE ${debian_dir}/orvantik.lintian-overrides
 "# The package's first upload: there is no bug report for it to close.
@@ -67,4 +71,4 @@ orvantik: statically-linked-binary [usr/bin/orvantik-view]
 ")
 endif()
 install(FILES ${debian_dir}/orvantik.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME orvantik COMPONENT debian)
+        RENAME orvantik COMPONENT debian EXCLUDE_FROM_ALL)
