@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "convert900/kpg16d_layout.h"
 #include "platform/ascii.h"
 #include "view/comparison.h"
 #include "view/conversion_copy.h"
@@ -17,14 +16,6 @@ namespace {
 const std::vector<std::string> kCsvColumns = {"File",   "Model",      "Where",     "Position",
                                               "Before", "After",      "MHz before", "MHz after",
                                               "Status"};
-
-// The length a file of a layout has, where the layout fixes it.
-struct FixedLength {
-  Layout layout;
-  std::int64_t bytes;
-};
-constexpr FixedLength kFixedLengths[] = {
-    {Layout::kKpg16d, static_cast<std::int64_t>(kKpg16dBlocks) * kKpg16dBlockSize}};
 
 // One entry, or one run of bytes outside the entries, as every form shows it.
 struct Row {
@@ -230,11 +221,10 @@ std::string LengthWarning(const ViewModel& model, const FileFacts& file,
                           const std::vector<SurveyEntry>& entries) {
   const std::string start = "Warning: " + file.name + " is ";
   const std::string size = std::to_string(file.size) + " bytes";
-  for (const FixedLength& fixed : kFixedLengths) {
-    if (fixed.layout != model.layout() || file.size == fixed.bytes) continue;
-    return start + (file.size < fixed.bytes ? "shorter" : "longer") +
-           " than its layout expects: " + size + ", where a " + model.radio + " file has " +
-           std::to_string(fixed.bytes) + ".";
+  const std::int64_t fixed = model.form->fixed_length;
+  if (fixed != 0 && file.size != fixed) {
+    return start + (file.size < fixed ? "shorter" : "longer") + " than its layout expects: " +
+           size + ", where a " + model.radio + " file has " + std::to_string(fixed) + ".";
   }
   const std::int64_t furthest = FurthestEntryPosition(entries);
   if (furthest > file.size) {
