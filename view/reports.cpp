@@ -58,6 +58,10 @@ std::string StopLine(const SurveyStop& stop) {
   return stop.where + ": orvantik stops here with the failure report \"" + stop.failure + "\"";
 }
 
+// Where the walk stops is where orvantik stops, unless the batch leaves the
+// file alone from the start: then it never gets there.
+bool ShowsStop(const Survey& survey) { return survey.stop && !survey.refusal; }
+
 std::string RefusalText(const std::string& why) {
   return "The batch would leave this file as it is: " + why + ".";
 }
@@ -299,8 +303,8 @@ Preview PreviewOf(const ViewModel& model, const FileFacts& file) {
   }
   if (preview.run.failure) {
     preview.outcome = "orvantik would stop with the failure report \"" + *preview.run.failure +
-                      "\": only the changes shown above would be made, the rest of the file "
-                      "would stay as it is.";
+                      "\" and exit code 255: only the changes shown above would be made, the "
+                      "rest of the file would stay as it is.";
   } else {
     preview.outcome = "orvantik would end with: " + preview.run.last_line;
     if (preview.survey.refusal) preview.outcome += " (" + RefusalText(*preview.survey.refusal) + ")";
@@ -336,7 +340,7 @@ Report PreviewReportOf(const ViewModel& model, const FileFacts& file, const Prev
   for (const SurveyEntry& entry : preview.entries) {
     sheet.Add(ChangeRow(entry, file.bytes, preview.run.after, file.size));
   }
-  if (preview.survey.stop) sheet.AddLine(StopLine(*preview.survey.stop));
+  if (ShowsStop(preview.survey)) sheet.AddLine(StopLine(*preview.survey.stop));
   std::vector<std::string> after_table = {
       CountsLine(preview), preview.outcome, preview.lengthening,
       LeavingWarning(preview.leaving, file.name, false),
@@ -373,7 +377,7 @@ Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOpt
     ++holding[HoldingText(entry, file.bytes)];
     sheet.Add(ViewRow(entry, file.bytes, file.size));
   }
-  if (survey.stop) sheet.AddLine(StopLine(*survey.stop));
+  if (ShowsStop(survey)) sheet.AddLine(StopLine(*survey.stop));
   const std::vector<SurveyEntry> entries = survey.Entries();
   const std::string counts =
       ListLines({Plural(entries.size(), "entry", "entries") + " (in band: " +
@@ -417,7 +421,7 @@ Report DiffReport(const ViewModel& model, const FileFacts& before, const FileFac
     if (LeavesBand(entry, before.bytes, after.bytes)) ++leaving;
     sheet.Add(ChangeRow(entry, before.bytes, after.bytes, std::max(before.size, after.size)));
   }
-  if (survey.stop) sheet.AddLine(StopLine(*survey.stop));
+  if (ShowsStop(survey)) sheet.AddLine(StopLine(*survey.stop));
   const std::vector<ByteRun> outside = DifferencesOutsideEntries(
       entries, before.bytes, after.bytes,
       std::min<std::int64_t>(before.bytes.size(), after.bytes.size()));
@@ -455,7 +459,7 @@ Report DiffReport(const ViewModel& model, const FileFacts& before, const FileFac
     return Assemble(options, head, sheet, true, after_table);
   }
   std::string out = Lines({head}) + "\n";
-  if (differing > 0 || survey.stop) out += sheet.Table() + "\n";
+  if (differing > 0 || ShowsStop(survey)) out += sheet.Table() + "\n";
   return {out + Lines(after_table) + text_tail + Lines(closing), ""};
 }
 

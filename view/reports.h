@@ -11,11 +11,12 @@
 
 namespace orv::view {
 
-// The most any layout reaches lies well inside this; larger files are read this far.
+// A file longer than this is longer than its layout expects: a warning says so.
 inline constexpr std::int64_t kReadLimit = 64 * 1024;
-// A comparison reads further, so that a stray change anywhere in a file that
-// is larger by mistake is still seen; a converted copy is made only of a file
-// read whole, at most this long.
+// Every mode reads this far: further than any layout reaches (a DAT system may
+// lie past 64 KiB), and far enough that a comparison sees a stray change in a
+// file that is larger by mistake; a converted copy is made only of a file read
+// whole, at most this long.
 inline constexpr std::int64_t kDiffReadLimit = 16 * 1024 * 1024;
 
 struct FileFacts {
