@@ -39,8 +39,12 @@ void DatRoutine(Run& run, const std::string& data_file_name) {
     if (!SignatureIs(run.file, package.signature)) continue;
     run.console.PrintLine("Proccessing data file for " + std::string(package.radio) +
                           " built using " + std::string(package.package) + "..");
-    dat_handled = UserWantsTunedit(run.console) ? Tunedit(run, package.variant)
-                                                : RunBatch(run, package.variant);
+    if (UserWantsTunedit(run.console)) {
+      Tunedit(run, package.variant);
+      dat_handled = true;  // Tunedit's completion line has said how it ended
+    } else {
+      dat_handled = RunBatch(run, package.variant);
+    }
     break;
   }
   // Every path ends here: close, and name a file that no batch or Tunedit took.
