@@ -13,9 +13,9 @@ namespace {
 
 bool SignatureIs(RadioDataFile& file, const VariantSignature& signature) {
   // Both bytes are read on every test, as the old program did.
-  const int at_first = file.ReadByte(kSignatureFirstPosition);
-  const int at_second = file.ReadByte(kSignatureSecondPosition);
-  return at_first == signature.first && at_second == signature.second;
+  const int at_first = file.ReadByte(signature.first_position);
+  const int at_second = file.ReadByte(signature.second_position);
+  return signature.Matches(at_first, at_second);
 }
 
 // Only a reply of exactly "e" or "E" chooses Tunedit; anything else, the

@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "view/comparison.h"
+#include "view/conversion_copy.h"
+#include "view/entry_record.h"
+#include "view/survey.h"
 #include "view/view_model.h"
 
 namespace orv::view {
@@ -40,6 +46,29 @@ struct Report {
   std::string out;
   std::string notes;
 };
+
+// What a view finds, before any of it is printed: the survey, and one record
+// per entry in the survey's order.
+struct Findings {
+  Survey survey;
+  std::vector<EntryRecord> records;
+};
+Findings FindingsOf(const ViewModel& model, const FileFacts& file);
+
+// Everything a preview and a converted copy tell, from one run of the
+// conversion: a record per entry (before and after), the counts, and the
+// sentences of the summary.
+struct PreviewFindings {
+  Survey survey;
+  std::vector<EntryRecord> records;
+  ConversionRun run;
+  std::map<EntryStatus, int> counts;
+  int leaving = 0;           // entries that leave the band
+  std::string outcome;       // how orvantik would end
+  std::string lengthening;   // when the conversion lengthens the file
+  std::vector<ByteRun> outside;  // bytes outside the entries that would change
+};
+PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file);
 
 Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);

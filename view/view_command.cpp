@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "platform/terminal_text.h"
 #include "view/reports.h"
+#include "view/table.h"
 
 namespace orv::view {
 namespace {
@@ -13,17 +14,14 @@ constexpr int kShown = kExitShown;
 constexpr int kFileRefused = kExitRefused;
 constexpr int kBadUsage = kExitBadUsage;
 
-const char kUsage[] =
+// The help; "@models\n" stands for the paragraph that names each model's
+// extension and radio, from the model table.
+constexpr std::string_view kUsage =
     "Usage: orvantik-view [--csv] [--bytes] FILE\n"
     "       orvantik-view [--csv] [--bytes] --preview FILE\n"
     "       orvantik-view [--csv] [--bytes] --diff BEFORE AFTER\n"
     "       orvantik-view [--force] [--preview] --convert-to OUT FILE\n"
-    "Shows, without changing anything, the channel entries of a radio data file\n"
-    "with their frequencies in MHz, as orvantik finds them. The radio is told by\n"
-    "the extension, in any case: 900 TK-431, 910 TK-941, 810 TK-940, B80 TK-930,\n"
-    "F80 TK-930HD, DAT TK-481/981 (signature \"49\") or TK-481 (\"35\"). FILE is\n"
-    "opened for reading only; at most its first 16 MiB are read. An entry that\n"
-    "holds no channel shows as empty.\n"
+    "@models\n"
     "  --preview     runs the conversion on a copy in memory and shows, for each\n"
     "                entry, the frequency before and after and whether it moves\n"
     "                into 902-928 MHz (a DAT file as by the batch, not Tunedit),\n"
@@ -53,6 +51,43 @@ const char kUsage[] =
     "     no copy was written, or standard output could not be written\n"
     "  2  bad usage\n"
     "  3  the copy is written; its report could not be shown\n";
+
+// "DAT TK-481/981 (signature "49") or TK-481 ("35")", "900 TK-431".
+std::string ExtensionAndRadio(const Model& model) {
+  std::string text = std::string(model.extension) + " ";
+  bool first_signature = true;
+  for (std::size_t i = 0; i < model.forms.size(); ++i) {
+    const FileForm& form = model.forms[i];
+    if (i > 0) text += " or ";
+    text += std::string(!form.help_name.empty() ? form.help_name
+                        : !form.radio.empty()   ? form.radio
+                                                : model.radio);
+    if (form.signature != nullptr) {
+      const std::string bytes = {static_cast<char>(form.signature->first),
+                                 static_cast<char>(form.signature->second)};
+      text += std::string(first_signature ? " (signature \"" : " (\"") + bytes + "\")";
+      first_signature = false;
+    }
+  }
+  return text;
+}
+
+std::string ModelsParagraph(std::span<const Model> models) {
+  std::string text =
+      "Shows, without changing anything, the channel entries of a radio data file with their "
+      "frequencies in MHz, as orvantik finds them. The radio is told by the extension, in any "
+      "case: ";
+  bool first = true;
+  for (const Model& model : models) {
+    if (model.retired()) continue;
+    text += (first ? "" : ", ") + ExtensionAndRadio(model);
+    first = false;
+  }
+  text += ". FILE is opened for reading only; at most its first 16 MiB are read. An entry that "
+          "holds no channel shows as empty.";
+  // A width that keeps the lines as they always were.
+  return Wrapped(text, 76);
+}
 
 struct Request {
   enum class Mode { kView, kPreview, kDiff, kConvert, kHelp, kVersion } mode = Mode::kView;
@@ -242,6 +277,13 @@ CommandResult ConvertTo(const Request& request, const LoadedFile& file, const Vi
 
 }  // namespace
 
+std::string ViewUsageText(std::span<const Model> models) {
+  std::string text(kUsage);
+  const std::string mark = "@models\n";
+  text.replace(text.find(mark), mark.size(), ModelsParagraph(models));
+  return text;
+}
+
 int ExitStatus(const CommandResult& result, bool shown) {
   if (shown) return result.exit_code;
   if (result.copy_written) return kExitCopyNotShown;
@@ -252,7 +294,7 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFil
   CommandResult error;
   std::optional<Request> request = Parse(args, error);
   if (!request) return error;
-  if (request->mode == Request::Mode::kHelp) return {kShown, kUsage, ""};
+  if (request->mode == Request::Mode::kHelp) return {kShown, ViewUsageText(), ""};
   if (request->mode == Request::Mode::kVersion) {
     return {kShown, std::string("orvantik-view ") + ORVANTIK_VERSION + "\n", ""};
   }

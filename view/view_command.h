@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "driver/models.h"
 #include "platform/file_head.h"
 #include "platform/whole_file_write.h"
 
@@ -41,6 +43,9 @@ struct ViewFiles {
   // True when both paths are one existing file (platform::SameExistingFile).
   std::function<bool(const std::string& a, const std::string& b)> same_file;
 };
+
+// The text of --help, naming the extension and radio of every model of models.
+std::string ViewUsageText(std::span<const Model> models = kModels);
 
 CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFiles& files);
 
