@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/posix/terminal_modes.h"
-#include "platform/reply_editor.h"
+#include "platform/posix/reply_editor.h"
 #include "platform/signals.h"
 #include "platform/posix/descriptors.h"
 #include "platform/posix/stop_signal_set.h"

@@ -1,4 +1,4 @@
-#include "platform/reply_editor.h"
+#include "platform/posix/reply_editor.h"
 
 namespace orv::platform {
 namespace {
