@@ -279,6 +279,12 @@ TEST(HostileProgram, NamesAndRepliesAreShownWithControlBytesEscaped) {
       {{"\x1b[2J\x1b[Hx.900"}, "", "\nBad file name"},
       {{"r\x9b" "2J.900"}, "", "File R\\x9B2J.900 not found\n"},
       {{"r\xc3\xa4.900"}, "", "File R\xc3\xa4.900 not found\n"},
+      // A line separator would end the line shown; the Arabic letter mark and
+      // the C1 range's ends would reorder or drive what follows.
+      {{"a\xE2\x80\xA8" "b.900"}, "", "File A\\xE2\\x80\\xA8B.900 not found\n"},
+      {{"a\xD8\x9C" "b.900"}, "", "File A\\xD8\\x9CB.900 not found\n"},
+      {{}, "a\xE2\x80\xA9\xC2\x80\xC2\x9F.900\n",
+       "[name.ext]? a\\xE2\\x80\\xA9\\xC2\\x80\\xC2\\x9F.900\n"},
       {{}, "a\x9b" "b.900\n", "[name.ext]? a\\x9Bb.900\nFile A\\x9BB.900 not found\n"},
       {{}, "a\x1b[2J.900\n", "[name.ext]? a\\x1B[2J.900\n\nBad file name"},
   };
