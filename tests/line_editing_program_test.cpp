@@ -86,6 +86,28 @@ TEST(LineEditingProgram, PlainTypingAndBackspaceShowAsTheTerminalShowsThem) {
       << session.Output();
 }
 
+// With the screen going to a file, the reply is typed with the terminal's own
+// echo and line editing, so that it is seen where it is typed.
+TEST(LineEditingProgram, ScreenInAFileLeavesTheTerminalsOwnEchoAndEditing) {
+  constexpr unsigned kLineInput = ICANON | ECHO;
+  ScratchDir dir;
+  PtySession session(dir, {}, {}, "screen.log");
+  auto screen = [&] {
+    const Bytes bytes = dir.Read("screen.log");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  for (int wait = 0; wait < 100 && screen().find(kNameQuestion) == std::string::npos; ++wait) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(screen().find(kNameQuestion), std::string::npos) << screen();
+  EXPECT_EQ(session.LocalModes() & kLineInput, kLineInput);
+  session.Send("nonx" + kBackspace + "e.zzz\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Output(), "nonx\b \be.zzz\r\n");
+  EXPECT_NE(screen().find(kNameQuestion + "File NONE.ZZZ not found\n"), std::string::npos)
+      << screen();
+}
+
 // Ctrl+Z drops the line typed so far, as the terminal's own line input did:
 // after the shell has written below it, nothing left unseen on the screen may
 // become part of the reply.

@@ -36,11 +36,12 @@ class StandardConsole : public ConsoleIo {
   StandardConsole()
       : output_is_terminal_(isatty(1) == 1),
         input_is_terminal_(isatty(0) == 1),
+        editing_(input_is_terminal_ && output_is_terminal_),
         escapes_(TerminalTakesEscapes()) {
     // At once, so that no key typed before the first question is taken by the
     // terminal's own line input (and shown twice, or an end of input lost);
     // a run in the background leaves the terminal alone until it asks.
-    if (input_is_terminal_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
+    if (editing_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
   }
 
   WriteResult Write(std::string_view bytes) override {
@@ -74,7 +75,7 @@ class StandardConsole : public ConsoleIo {
   }
 
   Reply ReadLine(std::string& line, int start_column) override {
-    if (input_is_terminal_ && !at_end_) return EditLine(line, start_column);
+    if (editing_ && !at_end_) return EditLine(line, start_column);
     return PipedLine(line);
   }
 
@@ -243,13 +244,10 @@ class StandardConsole : public ConsoleIo {
 
   Reply EditLine(std::string& line, int start_column) {
     if (!editor_modes_set_ && !SetEditorModes()) return PipedLine(line);
-    // The reply is shown where the keyboard's terminal shows it: on the
-    // screen, or on the terminal itself when the screen goes elsewhere.
-    const int echo_fd = output_is_terminal_ ? 1 : 0;
     struct winsize size {};
-    const int width = ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const int width = ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
     std::optional<ReplyEditor> editor;
-    editor.emplace(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
+    editor.emplace(start_column, width, escapes_, erase_, earlier_,
                    kLongestReply);
     TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
@@ -264,7 +262,7 @@ class StandardConsole : public ConsoleIo {
           case Wait::kReady: break;
           case Wait::kBreak:
             if (show_control_) editor->Break(echo);
-            WriteAll(echo_fd, echo);
+            WriteAll(1, echo);
             return Reply::kBreak;
           case Wait::kError:
             at_end_ = true;
@@ -289,7 +287,7 @@ class StandardConsole : public ConsoleIo {
       typed_ahead_.erase(0, 1);
       ReplyEditor::Step step = editor->Feed(byte, echo);
       if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
-        WriteAll(echo_fd, echo);
+        WriteAll(1, echo);
         echo.clear();
       }
       if (step == ReplyEditor::Step::kEnd) {
@@ -308,6 +306,10 @@ class StandardConsole : public ConsoleIo {
 
   bool output_is_terminal_;
   bool input_is_terminal_;
+  // The reply editor needs the screen on the keyboard's terminal: where the
+  // screen goes elsewhere (a log), the terminal's own echo and line editing
+  // show the reply where it is typed.
+  bool editing_;
   bool escapes_;
   bool at_end_ = false;
   std::string buffer_;  // piped input read and not yet taken, from read_at_ on
