@@ -55,6 +55,9 @@ TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
       {"keys of another form", "RADIO900\x1bOD\x1bOD\x1bOD.\x1bOF\x1b[1~\x1b[4~\r"},
       {"keys that edit nothing", "RADIO\x1bOP\x1b[15~\x1b[2~\x1b[5~\x1b[24~.900\r"},
       {"Ctrl+U", "garbage\x15RADIO.900\r"},
+      {"a terminal's strings and long sequences",
+       "RA\x1b]0;title\x07" "DIO\x1bP1$r0m\x1b\\.9\x1b[1;2;3;4;5;6;7;8;9;10;11;12m00\r"},
+      {"a string never ended", "RADIO.900\x1b]0;never ended\r"},
       {"across the line's wrap", std::string(20, 'X') + "RADIO.900" + kHome + Times(20, kDelete) +
                                      kEnd + "\r"},
       {"wrap, Backspace from the end", "RADIO.900" + std::string(20, 'X') + Times(20, kBackspace) +

@@ -31,6 +31,7 @@ enum class Key { kNone, kLeft, kRight, kHome, kEnd, kDelete, kUp, kDown };
 
 // The key a complete escape sequence stands for (modifiers ignored).
 Key KeyOf(std::string_view sequence) {
+  if (sequence.size() < 3 || (sequence[1] != '[' && sequence[1] != 'O')) return Key::kNone;
   const char final = sequence.back();
   if (final == '~') {
     const std::string_view number = sequence.substr(2, sequence.find_first_of(";~") - 2);
@@ -65,22 +66,15 @@ ReplyEditor::ReplyEditor(int start_column, int width, bool escapes, unsigned cha
 }
 
 ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
-  if (!sequence_.empty()) {
-    sequence_.push_back(static_cast<char>(byte));
-    const char kind = sequence_[1];
-    if (sequence_.size() == 2) {
-      if (kind != '[' && kind != 'O') sequence_.clear();  // Alt with a key: nothing
-      return Step::kTyping;
+  if (sequence_.Active()) {
+    switch (sequence_.Feed(byte)) {
+      case ControlSequence::Step::kMore: return Step::kTyping;
+      case ControlSequence::Step::kComplete:
+        Key(sequence_.Key(), echo);
+        sequence_.Clear();
+        return Step::kTyping;
+      case ControlSequence::Step::kBroken: break;  // the byte is a key of its own
     }
-    const bool complete = kind == 'O' || (byte >= 0x40 && byte <= 0x7E);
-    if (complete) {
-      const std::string sequence = std::move(sequence_);
-      sequence_.clear();
-      Key(sequence, echo);
-    } else if (sequence_.size() > 16) {
-      sequence_.clear();
-    }
-    return Step::kTyping;
   }
   if (!pending_cell_.empty()) {
     if (IsContinuation(byte)) {
@@ -97,7 +91,7 @@ ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
     Insert(cell, echo);
   }
   if (byte == kEscape) {
-    sequence_.assign(1, static_cast<char>(byte));
+    sequence_.Start();
   } else if (byte == '\r' || byte == '\n') {
     MoveTo(line_.size(), echo);
     echo += '\n';

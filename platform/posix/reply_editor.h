@@ -1,14 +1,16 @@
 // The reply line on a terminal, edited as DOS line input allowed: Left,
 // Right, Home, End, Delete and Backspace, Up and Down for the replies given
 // earlier in the run. Keys come in as the terminal sends them; what the
-// screen must show comes out as bytes. An escape sequence is a key, never a
-// part of the reply.
+// screen must show comes out as bytes. A control sequence is a key or
+// nothing, never a part of the reply.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/posix/control_sequence.h"
 
 namespace orv::platform {
 
@@ -32,8 +34,8 @@ class ReplyEditor {
   Step Feed(unsigned char byte, std::string& echo);
   // True while a lone ESC may still begin a key's sequence: the caller waits
   // a moment for the next byte and, when none comes, calls EscapeAlone.
-  bool InSequence() const { return sequence_.size() == 1; }
-  void EscapeAlone() { sequence_.clear(); }
+  bool InSequence() const { return sequence_.Lone(); }
+  void EscapeAlone() { sequence_.Clear(); }
   // Ctrl+C: the cursor goes to the end of the line and "^C" is shown there,
   // as the terminal itself shows it.
   void Break(std::string& echo);
@@ -74,7 +76,7 @@ class ReplyEditor {
   // terminal has not moved down yet.
   std::size_t cell_ = 0;
   bool wrap_ = false;
-  std::string sequence_;
+  ControlSequence sequence_;
   std::string pending_cell_;  // the bytes of a UTF-8 character not yet complete
 };
 

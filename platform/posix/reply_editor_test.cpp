@@ -129,6 +129,43 @@ TEST(ReplyEditor, EditsWithTheCursorKeysAsDosLineInputDid) {
   }
 }
 
+// Whatever a terminal sends as a control sequence is taken whole and typed
+// into nothing: the strings it answers with (OSC, DCS, APC, PM, SOS, ended by
+// BEL or ESC \), long CSI sequences, escapes with intermediate bytes. A string
+// never ended stops at Enter or after 4 KiB, so the reply's end is not lost.
+TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
+  const std::string st = "\x1b\\";
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string line;
+    std::string echo = "";  // when it is not the line: the cursor moved
+  } cases[] = {
+      {"OSC ended by BEL", "RA\x1b]0;title\x07" "DIO\r", "RADIO"},
+      {"OSC ended by ESC \\", "RA\x1b]11;rgb:0000/0000/0000" + st + "DIO\r", "RADIO"},
+      {"DCS", "RA\x1bP1$r0;1m" + st + "DIO\r", "RADIO"},
+      {"APC, PM, SOS", "R\x1b_apc" + st + "A\x1b^pm" + st + "D\x1bXsos" + st + "IO\r", "RADIO"},
+      {"a string holding bytes that are keys elsewhere", "A\x1b]x\x7f\x15\x04\xc3\xa4\x07" "B\r", "AB"},
+      {"CSI longer than 16 bytes", "RA\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13m" "DIO\r", "RADIO"},
+      {"CSI with an intermediate byte", "RA\x1b[2 q" "DIO\r", "RADIO"},
+      {"escape with intermediates", "RA\x1b(B\x1b#8" "DIO\r", "RADIO"},
+      {"Alt with a key", "RA\x1bxDIO\r", "RADIO"},
+      {"a cursor key with a modifier, SS3 form", "RADO\x1bO5DI\r", "RADIO", "RADO\bIO\bO\n"},
+      {"a string cut off by a cursor key", "RADO\x1b]0;t\x1b[DI\r", "RADIO", "RADO\bIO\bO\n"},
+      {"a string never ended, then Enter", "RADIO\x1b]0;never ended\r", "RADIO"},
+      {"a lone Escape, then Enter", "RADIO\x1b\r", "RADIO"},
+      {"CSI cut off by Enter", "RADIO\x1b[12\r", "RADIO"},
+      {"a string ended after 4 KiB", "\x1b]" + std::string(4094, 'x') + "RADIO\r", "RADIO"},
+      {"the 4 KiB include the string's start", "\x1b]" + std::string(4093, 'x') + "RADIO\r", "ADIO"},
+  };
+  for (const Case& c : cases) {
+    Typed typed = Type(c.keys);
+    EXPECT_EQ(typed.step, ReplyEditor::Step::kDone) << c.what;
+    EXPECT_EQ(typed.line, c.line) << c.what;
+    EXPECT_EQ(typed.echo, c.echo.empty() ? c.line + "\n" : c.echo) << c.what;
+  }
+}
+
 TEST(ReplyEditor, PlainTypingShowsAsTheTerminalsOwnEchoDid) {
   EXPECT_EQ(Type("nonx\x7f" "e.zzz\r").echo, "nonx\b \be.zzz\n");
   Typed end = Type("\x04");

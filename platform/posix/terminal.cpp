@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/terminal_modes.h"
-#include "platform/posix/reply_editor.h"
-#include "platform/signals.h"
+#include "platform/posix/control_sequence.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/reply_editor.h"
 #include "platform/posix/stop_signal_set.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/signals.h"
 
 namespace orv::platform {
 namespace {
@@ -154,23 +155,14 @@ class StandardConsole : public ConsoleIo {
   // escape sequence: the bytes behind the ESC that belong to it are read too,
   // so that none of them is left for the shell as typed text.
   static void TakeRestOfSequence() {
-    auto next = [](unsigned char& byte) {
+    ControlSequence sequence;
+    sequence.Start();
+    while (sequence.Active()) {
       pollfd in{0, POLLIN, 0};
-      if (poll(&in, 1, 50) <= 0) return false;
-      char c;
-      if (read(0, &c, 1) != 1) return false;
-      byte = static_cast<unsigned char>(c);
-      return true;
-    };
-    unsigned char kind = 0;
-    if (!next(kind) || (kind != '[' && kind != 'O')) return;
-    unsigned char byte = 0;
-    if (kind == 'O') {
-      next(byte);
-      return;
-    }
-    for (int taken = 0; taken < 16 && next(byte); ++taken) {
-      if (byte >= 0x40 && byte <= 0x7E) return;
+      if (poll(&in, 1, 50) <= 0) return;
+      char byte;
+      if (read(0, &byte, 1) != 1) return;
+      sequence.Feed(static_cast<unsigned char>(byte));
     }
   }
 
