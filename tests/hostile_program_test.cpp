@@ -158,6 +158,10 @@ TEST(HostileProgram, ClosedStandardDescriptorsNeverBecomeTheDataFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Wine takes descriptors 0 and 1 left closed for its own (the current
+    // folder, its server's socket) before a Windows program runs; such a
+    // start is tested from a Windows process (tests/windows).
+    if (DrivesOtherPrograms() && c.closed.size() == 3) continue;
     ScratchDir reference_dir, dir;
     reference_dir.Write(c.name, c.bytes);
     dir.Write(c.name, c.bytes);
