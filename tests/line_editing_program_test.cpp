@@ -111,6 +111,71 @@ TEST(LineEditingProgram, ScreenInAFileLeavesTheTerminalsOwnEchoAndEditing) {
       << screen();
 }
 
+// The screen shows exactly the reply: a combining mark goes with its letter
+// (Backspace takes both), a wide character takes two columns, and what would
+// be invisible is shown escaped.
+TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string echo;
+  } cases[] = {
+      {"a letter with a combining mark", "e\xcc\x81" + kBackspace, "e\be\xcc\x81\b \b"},
+      {"a wide character", "\xe4\xb8\xad" + kBackspace, "\xe4\xb8\xad\b\b  \b\b"},
+      {"a zero-width space", "\xe2\x80\x8b" + kBackspace, "\\xE2\\x80\\x8B\b\b\b\b\b\b\b\b\b\b\b\b"
+                                                      "            \b\b\b\b\b\b\b\b\b\b\b\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {});
+    TypeName(session, c.keys + "RADIO.900\r");
+    EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+    EXPECT_NE(session.Output().find(kNameQuestion + c.echo + "RADIO.900\r\n"), std::string::npos)
+        << session.Output();
+    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  }
+}
+
+// A window that changes its width while a reply is typed gets the reply drawn
+// again for the new width, from the reply's start on.
+TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  struct Case {
+    const char* what;
+    std::string typed;
+    int columns;
+    std::string redrawn;
+  } cases[] = {
+      {"wider, the reply on the question's row", "RADIO", 120, "\r\x1b[63C\x1b[JRADIO"},
+      {"wider, the reply wrapped before", std::string(20, 'X'), 120,
+       "\r\x1b[63C\x1b[J" + std::string(20, 'X')},
+      {"narrower, the reply wrapped now", std::string(20, 'X'), 70,
+       "\x1b[1A\r\x1b[63C\x1b[J" + std::string(20, 'X')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {});
+    TypeName(session, c.typed);
+    ASSERT_TRUE(session.WaitFor(kNameQuestion + c.typed)) << session.Output();
+    const std::size_t before = session.Output().size();
+    session.Resize(c.columns);
+    ASSERT_TRUE(session.WaitFor(c.redrawn)) << session.Output();
+    EXPECT_EQ(session.Output().substr(before), c.redrawn);
+    session.Send(kHome + Times(static_cast<int>(c.typed.size()), kDelete) + "RADIO.900\r");
+    EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  }
+}
+
 // Ctrl+Z drops the line typed so far, as the terminal's own line input did:
 // after the shell has written below it, nothing left unseen on the screen may
 // become part of the reply.

@@ -1,5 +1,8 @@
 #include "platform/posix/reply_editor.h"
 
+#include "platform/posix/character_width.h"
+#include "platform/terminal_text.h"
+
 namespace orv::platform {
 namespace {
 
@@ -16,15 +19,31 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
-// The screen row of a cursor that stands cell cells behind the reply's start:
-// a cursor waiting to wrap is still in the row it filled.
-long Row(int start, int width, std::size_t cell, bool wrap) {
-  const long place = start + static_cast<long>(cell);
-  return wrap ? place / width - 1 : place / width;
+// The code point of the valid UTF-8 character of length bytes at text[at].
+char32_t Decode(std::string_view text, std::size_t at, std::size_t length) {
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  }
+  return code;
 }
 
-long Column(int start, int width, std::size_t cell, bool wrap) {
-  return wrap ? width - 1 : (start + static_cast<long>(cell)) % width;
+// The combining mark at text[at], if one is there: its length, else 0.
+std::size_t MarkLength(std::string_view text, std::size_t at) {
+  const std::size_t length = PrintableLength(text, at);
+  return length > 0 && WidthOf(Decode(text, at, length)) == CharacterWidth::kJoins ? length : 0;
+}
+
+// The screen row of a cursor that stands place columns behind the reply's
+// start: a cursor waiting to wrap is still in the row it filled.
+long Row(int start, int width, std::size_t place, bool wrap) {
+  const long column = start + static_cast<long>(place);
+  return wrap ? column / width - 1 : column / width;
+}
+
+long Column(int start, int width, std::size_t place, bool wrap) {
+  return wrap ? width - 1 : (start + static_cast<long>(place)) % width;
 }
 
 enum class Key { kNone, kLeft, kRight, kHome, kEnd, kDelete, kUp, kDown };
@@ -55,14 +74,14 @@ Key KeyOf(std::string_view sequence) {
 
 ReplyEditor::ReplyEditor(int start_column, int width, bool escapes, unsigned char erase,
                          const std::vector<std::string>& earlier, std::size_t longest)
-    : start_(start_column),
+    : start_column_(start_column > 0 ? start_column : 0),
       width_(width > 0 ? width : 80),
       escapes_(escapes),
       erase_(erase),
       earlier_(earlier),
       recalled_(earlier.size()),
       longest_(longest) {
-  if (start_ >= width_) start_ = start_ % width_;
+  start_ = start_column_ % width_;
 }
 
 ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
@@ -76,19 +95,19 @@ ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
       case ControlSequence::Step::kBroken: break;  // the byte is a key of its own
     }
   }
-  if (!pending_cell_.empty()) {
+  if (!pending_.empty()) {
     if (IsContinuation(byte)) {
-      pending_cell_.push_back(static_cast<char>(byte));
-      if (pending_cell_.size() == SequenceLength(static_cast<unsigned char>(pending_cell_[0]))) {
-        const std::string cell = std::move(pending_cell_);
-        pending_cell_.clear();
-        Insert(cell, echo);
+      pending_.push_back(static_cast<char>(byte));
+      if (pending_.size() == SequenceLength(static_cast<unsigned char>(pending_[0]))) {
+        const std::string character = std::move(pending_);
+        pending_.clear();
+        Insert(character, echo);
       }
       return Step::kTyping;
     }
-    const std::string cell = std::move(pending_cell_);  // cut short: taken as it is
-    pending_cell_.clear();
-    Insert(cell, echo);
+    const std::string cut_short = std::move(pending_);  // taken as it is, shown escaped
+    pending_.clear();
+    Insert(cut_short, echo);
   }
   if (byte == kEscape) {
     sequence_.Start();
@@ -103,7 +122,7 @@ ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
   } else if (byte == kKillLine) {
     Replace("", echo);
   } else if (byte >= 0x80 && SequenceLength(byte) > 1) {
-    pending_cell_.assign(1, static_cast<char>(byte));
+    pending_.assign(1, static_cast<char>(byte));
   } else if (byte >= 0x20) {
     Insert(std::string(1, static_cast<char>(byte)), echo);
   }
@@ -113,6 +132,45 @@ ReplyEditor::Step ReplyEditor::Feed(unsigned char byte, std::string& echo) {
 void ReplyEditor::Break(std::string& echo) {
   MoveTo(line_.size(), echo);
   echo += "^C";
+}
+
+void ReplyEditor::Resize(int width, std::string& echo) {
+  if (width <= 0 || width == width_) return;
+  // The terminal lays the line out again, the question's columns first,
+  // then the cells as they were drawn (a blank left before a wide character
+  // is a blank like any other now), a wide character never split; the
+  // cursor keeps its place among them.
+  const std::size_t columns = static_cast<std::size_t>(width);
+  std::size_t laid_out = static_cast<std::size_t>(start_column_);
+  for (const Cell& cell : cells_) {
+    if (cell.end > cursor_) break;
+    if (cell.padded) ++laid_out;
+    if (cell.columns == 2 && !cell.escaped && laid_out % columns == columns - 1) ++laid_out;
+    laid_out += cell.columns;
+  }
+  const long cursor_row = static_cast<long>(laid_out / columns);
+  const long start_row = start_column_ / width;
+  width_ = width;
+  start_ = start_column_ % width_;
+  cells_ = LayOut(line_);
+  if (!escapes_) {
+    // Nothing can be drawn again: the line goes on from where the cursor is.
+    place_ = PlaceOf(cells_, cursor_);
+    wrap_ = false;
+    return;
+  }
+  // Back to the reply's start, everything from there on cleared, the line
+  // drawn again for the new width, the cursor back where it was.
+  if (cursor_row > start_row) echo += "\x1b[" + std::to_string(cursor_row - start_row) + "A";
+  echo += '\r';
+  if (start_ > 0) echo += "\x1b[" + std::to_string(start_) + "C";
+  echo += "\x1b[J";
+  const std::size_t at = cursor_;
+  place_ = 0;
+  wrap_ = false;
+  Draw(0, line_.size(), 0, echo);
+  cursor_ = line_.size();
+  MoveTo(at, echo);
 }
 
 void ReplyEditor::Key(std::string_view sequence, std::string& echo) {
@@ -142,13 +200,8 @@ void ReplyEditor::Key(std::string_view sequence, std::string& echo) {
   }
 }
 
-void ReplyEditor::Insert(std::string_view cell, std::string& echo) {
-  if (line_.size() + cell.size() > longest_) return;  // the line is full
-  line_.insert(cursor_, cell);
-  const std::size_t after = cursor_ + cell.size();
-  Draw(cursor_, line_.size(), 0, echo);
-  cursor_ = line_.size();
-  MoveTo(after, echo);  // where it cannot go back, the cursor stays at the end
+void ReplyEditor::Insert(std::string_view bytes, std::string& echo) {
+  Change(cursor_, cursor_, bytes, cursor_ + bytes.size(), echo);
 }
 
 void ReplyEditor::EraseBefore(std::string& echo) {
@@ -159,102 +212,182 @@ void ReplyEditor::EraseBefore(std::string& echo) {
 
 void ReplyEditor::EraseAt(std::string& echo) {
   if (cursor_ >= line_.size()) return;
-  const std::size_t at = cursor_;
-  const std::size_t next = CellAfter(at);
-  // After the rest is drawn one cell to the left, the cursor must get back.
-  const std::size_t end_cell = CellCount(0, line_.size());
-  const bool end_wrap = (start_ + end_cell) % static_cast<std::size_t>(width_) == 0;
-  if (!escapes_ && Row(start_, width_, end_cell, end_wrap) !=
-                       Row(start_, width_, CellCount(0, at), false)) {
-    return;
-  }
-  line_.erase(at, next - at);
-  Draw(at, line_.size(), 1, echo);
-  cursor_ = line_.size();
-  MoveTo(at, echo);
+  Change(cursor_, CellAfter(cursor_), "", cursor_, echo);
 }
 
 void ReplyEditor::Replace(const std::string& text, std::string& echo) {
-  if (!CanMoveTo(0)) return;
-  const std::size_t old_cells = CellCount(0, line_.size());
-  std::string fresh = text.substr(0, longest_);
-  std::size_t new_cells = 0;
-  for (std::size_t i = 0; i < fresh.size(); ++i) new_cells += IsContinuation(fresh[i]) ? 0 : 1;
-  const std::size_t blanks = old_cells > new_cells ? old_cells - new_cells : 0;
-  const std::size_t drawn = new_cells + blanks;
-  const bool drawn_wrap = drawn > 0 && (start_ + drawn) % static_cast<std::size_t>(width_) == 0;
-  if (!escapes_ && blanks > 0 &&
-      Row(start_, width_, drawn, drawn_wrap) != Row(start_, width_, new_cells, false)) {
-    return;
+  const std::string fresh = text.substr(0, longest_);
+  Change(0, line_.size(), fresh, fresh.size(), echo);
+}
+
+bool ReplyEditor::Change(std::size_t from, std::size_t to, std::string_view text,
+                         std::size_t after, std::string& echo) {
+  std::string fresh = line_;
+  fresh.replace(from, to - from, text);
+  if (fresh.size() > longest_) return false;  // the line is full
+  std::vector<Cell> fresh_cells = LayOut(fresh);
+  // A mark typed or uncovered joins the character before it: the change
+  // shows from that character on. The cells before it stay as they were.
+  const std::size_t start = CellStart(fresh_cells, from);
+  if (!CanMoveTo(start)) return false;
+  after = CellEnd(fresh_cells, after);
+  const std::size_t old_end = EndPlace(cells_);
+  const std::size_t new_end = EndPlace(fresh_cells);
+  const std::size_t blanks = old_end > new_end ? old_end - new_end : 0;
+  if (!escapes_ && blanks > 0) {
+    // After the rest is drawn and blanked, the cursor must get back.
+    const std::size_t drawn = new_end + blanks;
+    const bool drawn_wrap = (start_ + drawn) % static_cast<std::size_t>(width_) == 0;
+    if (Row(start_, width_, drawn, drawn_wrap) !=
+        Row(start_, width_, PlaceOf(fresh_cells, after), false)) {
+      return false;
+    }
   }
-  MoveTo(0, echo);
+  MoveTo(start, echo);
   line_ = std::move(fresh);
-  Draw(0, line_.size(), blanks, echo);
+  cells_ = std::move(fresh_cells);
+  Draw(start, line_.size(), blanks, echo);
   cursor_ = line_.size();
-  MoveTo(line_.size(), echo);
+  MoveTo(after, echo);  // where it cannot go back, the cursor stays at the end
+  return true;
 }
 
-std::size_t ReplyEditor::CellBefore(std::size_t at) const {
-  while (at > 0) {
-    --at;
-    if (!IsContinuation(static_cast<unsigned char>(line_[at]))) break;
-  }
-  return at;
-}
-
-std::size_t ReplyEditor::CellAfter(std::size_t at) const {
-  if (at < line_.size()) ++at;
-  while (at < line_.size() && IsContinuation(static_cast<unsigned char>(line_[at]))) ++at;
-  return at;
-}
-
-std::size_t ReplyEditor::CellCount(std::size_t from, std::size_t to) const {
-  std::size_t cells = 0;
-  for (std::size_t i = from; i < to; ++i) {
-    if (!IsContinuation(static_cast<unsigned char>(line_[i]))) ++cells;
+std::vector<ReplyEditor::Cell> ReplyEditor::LayOut(std::string_view text) const {
+  std::vector<Cell> cells;
+  std::size_t place = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    Cell cell{at, at + 1, 4, true, false, 0};  // a byte shown as "\xNN"
+    if (const std::size_t length = PrintableLength(text, at)) {
+      cell.end = at + length;
+      const CharacterWidth width = WidthOf(Decode(text, at, length));
+      if (width == CharacterWidth::kOne || width == CharacterWidth::kTwo) {
+        cell.escaped = false;
+        cell.columns = width == CharacterWidth::kTwo ? 2 : 1;
+        while (std::size_t mark = MarkLength(text, cell.end)) cell.end += mark;
+      } else {
+        // Invisible, or a mark with nothing to be drawn on: shown escaped.
+        cell.columns = 4 * length;
+      }
+    }
+    // A wide character never straddles two rows: the terminal puts it on the
+    // next one, and the blank left in the last column is written, so that
+    // nothing left over shows there.
+    if (cell.columns == 2 && width_ > 1 &&
+        (start_ + place) % static_cast<std::size_t>(width_) == static_cast<std::size_t>(width_ - 1)) {
+      cell.padded = true;
+      ++place;
+    }
+    cell.place = place;
+    place += cell.columns;
+    cells.push_back(cell);
+    at = cell.end;
   }
   return cells;
 }
 
-void ReplyEditor::Draw(std::size_t from, std::size_t to, std::size_t blanks, std::string& echo) {
-  echo.append(line_, from, to - from);
-  echo.append(blanks, ' ');
-  const std::size_t drawn = CellCount(from, to) + blanks;
-  cell_ += drawn;
-  if (drawn > 0) wrap_ = (start_ + cell_) % static_cast<std::size_t>(width_) == 0;
+std::size_t ReplyEditor::EndPlace(const std::vector<Cell>& cells) {
+  return cells.empty() ? 0 : cells.back().place + cells.back().columns;
 }
+
+std::size_t ReplyEditor::PlaceOf(const std::vector<Cell>& cells, std::size_t at) {
+  for (const Cell& cell : cells) {
+    if (cell.end == at) return cell.place + cell.columns;
+    // Before a wide character put on the next row: where the row's last
+    // column is still blank.
+    if (cell.end > at) return cell.place - (cell.padded ? 1 : 0);
+  }
+  return EndPlace(cells);
+}
+
+std::size_t ReplyEditor::CellStart(const std::vector<Cell>& cells, std::size_t at) {
+  for (const Cell& cell : cells) {
+    if (cell.end > at) return cell.begin;
+  }
+  return at;
+}
+
+std::size_t ReplyEditor::CellEnd(const std::vector<Cell>& cells, std::size_t at) {
+  for (const Cell& cell : cells) {
+    if (cell.end >= at) return cell.begin == at ? at : cell.end;
+  }
+  return at;
+}
+
+std::size_t ReplyEditor::CellBefore(std::size_t at) const { return CellStart(cells_, at - 1); }
+
+std::size_t ReplyEditor::CellAfter(std::size_t at) const {
+  return at < line_.size() ? CellEnd(cells_, at + 1) : at;
+}
+
+std::string ReplyEditor::Shown(const Cell& cell) const {
+  if (!cell.escaped) return line_.substr(cell.begin, cell.end - cell.begin);
+  std::string shown;
+  for (std::size_t i = cell.begin; i < cell.end; ++i) {
+    AppendEscaped(shown, static_cast<unsigned char>(line_[i]));
+  }
+  return shown;
+}
+
+void ReplyEditor::Draw(std::size_t from, std::size_t to, std::size_t blanks, std::string& echo) {
+  bool drawn = false;
+  for (const Cell& cell : cells_) {
+    if (cell.begin < from || cell.end > to) continue;
+    if (cell.padded) echo += ' ';
+    echo += Shown(cell);
+    place_ = cell.place + cell.columns;
+    drawn = true;
+  }
+  echo.append(blanks, ' ');
+  place_ += blanks;
+  if (drawn || blanks > 0) wrap_ = (start_ + place_) % static_cast<std::size_t>(width_) == 0;
+}
+
+void ReplyEditor::DrawFromPlace(std::size_t place, std::size_t to, std::string& echo) {
+  place_ = place;
+  for (const Cell& cell : cells_) {
+    if (cell.end > to) break;
+    if (cell.place + cell.columns <= place) continue;
+    if (cell.place < place) {
+      echo += Shown(cell).substr(place - cell.place);  // escaped text across the row's start
+    } else {
+      if (cell.padded && cell.place > place) echo += ' ';
+      echo += Shown(cell);
+    }
+    place_ = cell.place + cell.columns;
+  }
+  wrap_ = place_ > place && (start_ + place_) % static_cast<std::size_t>(width_) == 0;
+}
+
+bool ReplyEditor::CanMoveTo(std::size_t at) const { return CanMoveToPlace(PlaceOf(cells_, at)); }
 
 // A cursor waiting to wrap stands in the row's last column on some terminals
 // and past it on others, so a move back from there starts with a carriage
 // return, which puts it in column 0 of that row on all of them.
-bool ReplyEditor::CanMoveTo(std::size_t at) const {
-  const std::size_t target = CellCount(0, at);
-  if (target >= cell_ || escapes_) return true;
-  const long row = Row(start_, width_, cell_, wrap_);
+bool ReplyEditor::CanMoveToPlace(std::size_t target) const {
+  if (target >= place_ || escapes_) return true;
+  const long row = Row(start_, width_, place_, wrap_);
   if (Row(start_, width_, target, false) != row) return false;
   // Without escape sequences: back with backspaces, or from a waiting wrap
-  // by a carriage return and the cells of the row drawn again, which needs a
-  // row that holds nothing but the reply.
+  // by a carriage return and the row drawn again, which needs a row that
+  // holds nothing but the reply.
   return !wrap_ || row * width_ >= start_;
 }
 
 bool ReplyEditor::MoveTo(std::size_t at, std::string& echo) {
-  const std::size_t target = CellCount(0, at);
-  if (target == cell_) {
+  const std::size_t target = PlaceOf(cells_, at);
+  if (target == place_) {
     cursor_ = at;
     return true;
   }
-  if (target > cell_) {
+  if (target > place_) {
     // Forward by drawing the cells passed over: this needs no escape sequence.
-    std::size_t from = at;
-    for (std::size_t cells = target - cell_; cells > 0 && from > 0; --cells) from = CellBefore(from);
-    Draw(from, at, 0, echo);
+    Draw(cursor_, at, 0, echo);
     cursor_ = at;
     return true;
   }
-  if (!CanMoveTo(at)) return false;
-  const long row = Row(start_, width_, cell_, wrap_);
-  long column = Column(start_, width_, cell_, wrap_);
+  if (!CanMoveToPlace(target)) return false;
+  const long row = Row(start_, width_, place_, wrap_);
+  long column = Column(start_, width_, place_, wrap_);
   const long target_row = Row(start_, width_, target, false);
   const long target_column = Column(start_, width_, target, false);
   if (wrap_) {
@@ -263,10 +396,7 @@ bool ReplyEditor::MoveTo(std::size_t at, std::string& echo) {
     wrap_ = false;
     if (!escapes_) {
       // The row holds only the reply: draw it again up to the target.
-      cell_ = static_cast<std::size_t>(row * width_ - start_);
-      std::size_t from = 0;
-      for (std::size_t cells = 0; cells < cell_; ++cells) from = CellAfter(from);
-      Draw(from, at, 0, echo);
+      DrawFromPlace(static_cast<std::size_t>(row * width_ - start_), at, echo);
       cursor_ = at;
       return true;
     }
@@ -278,7 +408,7 @@ bool ReplyEditor::MoveTo(std::size_t at, std::string& echo) {
     else if (column != 0) echo += '\r';
     if (target_column > 0) echo += "\x1b[" + std::to_string(target_column) + "C";
   }
-  cell_ = target;
+  place_ = target;
   wrap_ = false;
   cursor_ = at;
   return true;

@@ -2,17 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/posix/character_width.h"
+#include "platform/terminal_text.h"
 
 namespace orv::platform {
 namespace {
 
-// A terminal screen as the editor's bytes leave it: characters (a UTF-8
-// sequence takes one cell) with the wrap held back after the last column,
-// backspace, carriage return, line feed, and the cursor-up and cursor-right
-// sequences.
+// The character of UTF-8 text at at: its length (0 for a byte that is no
+// valid character) and code point.
+std::pair<std::size_t, char32_t> CharacterAt(std::string_view text, std::size_t at) {
+  const std::size_t length = PrintableLength(text, at);
+  if (length == 0) return {0, 0};
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (text[at + i] & 0x3F);
+  return {length, code};
+}
+
+// A terminal screen as the editor's bytes leave it: characters in cells of
+// one or two columns (a combining mark drawn on the cell before it, a wide
+// character that does not fit in the row's last column put on the next row),
+// the wrap held back after the last column, backspace, carriage return, line
+// feed, the cursor-up and cursor-right sequences and the clear to the end;
+// and a change of width that lays the lines out again, as terminals that
+// rewrap their lines do.
 class Screen {
  public:
   explicit Screen(int width) : width_(width) { Down(); row_ = 0; }
@@ -22,10 +41,14 @@ class Screen {
       const char c = bytes[i];
       if (c == '\x1b') {
         ASSERT_EQ(bytes[i + 1], '[');
-        std::size_t end = bytes.find_first_of("AC", i + 2);
-        const int count = std::stoi(bytes.substr(i + 2, end - i - 2));
-        if (bytes[end] == 'A') row_ = std::max(0, row_ - count);
-        if (bytes[end] == 'C') column_ = std::min(width_ - 1, column_ + count);
+        std::size_t end = bytes.find_first_of("ACJ", i + 2);
+        if (bytes[end] == 'J') {
+          for (std::size_t at = Index(row_, column_); at < cells_.size(); ++at) cells_[at] = " ";
+        } else {
+          const int count = std::stoi(bytes.substr(i + 2, end - i - 2));
+          if (bytes[end] == 'A') row_ = std::max(0, row_ - count);
+          if (bytes[end] == 'C') column_ = std::min(width_ - 1, column_ + count);
+        }
         waiting_ = false;
         i = end;
       } else if (c == '\b') {
@@ -38,23 +61,59 @@ class Screen {
         Down();
         column_ = 0;
         waiting_ = false;
-      } else if ((c & 0xC0) == 0x80) {
-        last_cell_->push_back(c);  // the rest of the character just written
       } else {
-        if (waiting_) {
+        auto [length, code] = CharacterAt(bytes, i);
+        ASSERT_GT(length, 0u) << "the editor wrote a byte that is no character: " << int(c);
+        const std::string character = bytes.substr(i, length);
+        i += length - 1;
+        const CharacterWidth width = WidthOf(code);
+        ASSERT_NE(width, CharacterWidth::kHidden) << "an invisible character written";
+        if (width == CharacterWidth::kJoins) {
+          ASSERT_NE(last_cell_, nullptr);
+          *last_cell_ += character;
+          continue;
+        }
+        const int columns = width == CharacterWidth::kTwo ? 2 : 1;
+        if (waiting_ || column_ + columns > width_) {
           Down();
           column_ = 0;
           waiting_ = false;
         }
-        last_cell_ = &cells_[static_cast<std::size_t>(row_ * width_ + column_)];
-        *last_cell_ = std::string(1, c);
-        if (column_ == width_ - 1) {
+        last_cell_ = &cells_[Index(row_, column_)];
+        *last_cell_ = character;
+        if (columns == 2) cells_[Index(row_, column_ + 1)] = "";  // the wide one's right half
+        if (column_ + columns == width_) {
+          column_ = width_ - 1;
           waiting_ = true;
         } else {
-          ++column_;
+          column_ += columns;
         }
       }
     }
+  }
+
+  // The window takes another width: the rows written so far are laid out
+  // again as one line (a wide character never split), the cursor keeping its
+  // place in it.
+  void Resize(int width) {
+    const std::size_t cursor = Index(row_, column_) + (waiting_ ? 1 : 0);
+    std::vector<std::string> old = std::move(cells_);
+    width_ = width;
+    cells_.assign(old.size() * 2 + static_cast<std::size_t>(width_), " ");
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= old.size(); ++i) {
+      if (i == cursor) {
+        row_ = static_cast<int>(at / static_cast<std::size_t>(width_));
+        column_ = static_cast<int>(at % static_cast<std::size_t>(width_));
+      }
+      if (i == old.size() || old[i].empty()) continue;  // a wide one's right half goes with it
+      const bool wide = i + 1 < old.size() && old[i + 1].empty();
+      if (wide && at % static_cast<std::size_t>(width_) == static_cast<std::size_t>(width_ - 1)) ++at;
+      cells_[at++] = old[i];
+      if (wide) cells_[at++] = "";
+    }
+    waiting_ = false;
+    last_cell_ = nullptr;
   }
 
   // The text from the start column on, trailing blanks cut.
@@ -63,10 +122,16 @@ class Screen {
     for (std::size_t i = static_cast<std::size_t>(start); i < cells_.size(); ++i) text += cells_[i];
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
-  // The cursor in cells from the start column (a held wrap counts as past the row).
-  int Cursor(int start) const { return row_ * width_ + column_ + (waiting_ ? 1 : 0) - start; }
+  // The cursor in columns from the start column (a held wrap counts as past the row).
+  int Cursor(int start) const {
+    return row_ * width_ + column_ + (waiting_ ? 1 : 0) - start;
+  }
 
  private:
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column);
+  }
   void Down() {
     ++row_;
     if (static_cast<std::size_t>(row_ + 1) * static_cast<std::size_t>(width_) > cells_.size()) {
@@ -80,6 +145,51 @@ class Screen {
   int column_ = 0;
   bool waiting_ = false;
 };
+
+// The reply as the screen must show it from the start column on, and the
+// column (from the start) of the cursor standing before each byte: each
+// character with the marks behind it, what names show escaped (or what is
+// invisible, or a mark with nothing before it) as "\xNN", a wide character
+// that would straddle two rows put on the next, the column left blank.
+struct Expected {
+  std::string text;
+  std::vector<int> cursor;  // for each byte position that begins a cell, and the end
+};
+
+Expected Expect(const std::string& line, int start, int width) {
+  Expected expected;
+  expected.cursor.assign(line.size() + 1, -1);
+  int place = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    expected.cursor[at] = place;
+    auto [length, code] = CharacterAt(line, at);
+    const CharacterWidth kind = length > 0 ? WidthOf(code) : CharacterWidth::kHidden;
+    if (kind == CharacterWidth::kOne || kind == CharacterWidth::kTwo) {
+      if (kind == CharacterWidth::kTwo && (start + place) % width == width - 1) {
+        expected.text += ' ';
+        ++place;
+      }
+      std::size_t end = at + length;
+      for (;;) {
+        auto [mark, mark_code] = CharacterAt(line, end);
+        if (mark == 0 || WidthOf(mark_code) != CharacterWidth::kJoins) break;
+        end += mark;
+      }
+      expected.text += line.substr(at, end - at);
+      place += kind == CharacterWidth::kTwo ? 2 : 1;
+      at = end;
+    } else {
+      for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+        AppendEscaped(expected.text, static_cast<unsigned char>(line[at + i]));
+      }
+      place += 4 * static_cast<int>(std::max<std::size_t>(length, 1));
+      at += std::max<std::size_t>(length, 1);
+    }
+  }
+  expected.cursor[line.size()] = place;
+  expected.text = expected.text.substr(0, expected.text.find_last_not_of(' ') + 1);
+  return expected;
+}
 
 struct Typed {
   std::string line;
@@ -174,33 +284,72 @@ TEST(ReplyEditor, PlainTypingShowsAsTheTerminalsOwnEchoDid) {
   EXPECT_EQ(Type("ab\x04" "c\r").line, "abc") << "Ctrl+D ends input only on an empty line";
 }
 
-// Whatever is typed, the screen shows the reply behind the prompt and the
-// cursor where the editor has it, also across the wrap at the last column.
+// Whatever is typed, the screen shows exactly the reply behind the prompt and
+// the cursor where the editor has it: with wide characters, combining marks,
+// invisible characters and bytes that are no UTF-8, across the wrap at the
+// last column, and after the window changes its width.
 TEST(ReplyEditor, ScreenAlwaysShowsTheLineAndTheCursorWhereTheEditorHasIt) {
-  const std::vector<std::string> keys = {"a", "b", "\xc3\xa9", "\x7f", "\x1b[D", "\x1b[C",
-                                         "\x1b[H", "\x1b[F", "\x1b[3~", "\x1b[A", "\x1b[B"};
-  const std::vector<std::string> earlier = {"an earlier reply", std::string(120, 'e')};
+  const std::vector<std::string> keys = {
+      "a", "b", "\xc3\xa9",                    // letters
+      "\xe4\xb8\xad", "\xf0\x9f\x98\x80",      // wide: a CJK ideograph, an emoji
+      "\xcc\x81", "\xe2\x83\x97",              // combining marks
+      "\xe2\x80\x8b", "\xff", "\xc3",          // zero-width space, no UTF-8, cut short
+      "\x7f", "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[3~", "\x1b[A", "\x1b[B"};
+  const std::vector<std::string> earlier = {"an earlier reply", std::string(120, 'e'),
+                                            "\xe4\xb8\xad\xe6\x96\x87 e\xcc\x81"};
   std::mt19937 random(12);
   for (bool escapes : {true, false}) {
     for (int trial = 0; trial < 400; ++trial) {
       const int start = trial % 80;
-      ReplyEditor editor(start, 80, escapes, 0x7f, earlier, 255);
-      Screen screen(80);
+      int width = trial % 5 == 4 ? 13 : 80;
+      ReplyEditor editor(start, width, escapes, 0x7f, earlier, 255);
+      Screen screen(width);
       screen.Put(std::string(static_cast<std::size_t>(start), '>'));
       for (int press = 0; press < 120; ++press) {
-        const std::string& key = keys[random() % (press < 60 ? 3 : keys.size())];
         std::string echo;
-        for (char byte : key) editor.Feed(static_cast<unsigned char>(byte), echo);
+        if (escapes && press % 40 == 39) {
+          width = width == 80 ? 57 : 80;
+          screen.Resize(width);
+          editor.Resize(width, echo);
+        } else {
+          const std::string& key = keys[random() % (press < 60 ? 10 : keys.size())];
+          for (char byte : key) editor.Feed(static_cast<unsigned char>(byte), echo);
+        }
         screen.Put(echo);
-        const std::string& line = editor.Line();
-        ASSERT_EQ(screen.Text(start), line.substr(0, line.find_last_not_of(' ') + 1))
+        const Expected expected = Expect(editor.Line(), start, width);
+        ASSERT_EQ(screen.Text(start), expected.text)
             << "escapes " << escapes << " trial " << trial << " press " << press;
-        int cells_before = 0;
-        for (std::size_t i = 0; i < editor.Cursor(); ++i) cells_before += (line[i] & 0xC0) != 0x80;
-        ASSERT_EQ(screen.Cursor(start), cells_before)
+        ASSERT_EQ(screen.Cursor(start), expected.cursor[editor.Cursor()])
             << "escapes " << escapes << " trial " << trial << " press " << press;
       }
     }
+  }
+}
+
+// A combining mark stays with the character before it; a wide character
+// takes two columns, and Backspace two blanks.
+TEST(ReplyEditor, CombiningMarksStayWithTheirCharacterAndWideOnesTakeTwoColumns) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string line;
+    std::string echo;
+  } cases[] = {
+      // The letter is drawn again with its mark.
+      {"a mark, then Backspace", "e\xcc\x81\x7f\r", "", "e\be\xcc\x81\b \b\n"},
+      {"Backspace over a letter with its mark", "e\xcc\x81x\x1b[D\x7fy\r", "yx",
+       "e\be\xcc\x81x\b\bx \b\byx\bx\n"},
+      {"a wide character, then Backspace", "\xe4\xb8\xad\x7f\r", "", "\xe4\xb8\xad\b\b  \b\b\n"},
+      {"a mark typed at the line's start is shown escaped", "\xcc\x81\r", "\xcc\x81",
+       "\\xCC\\x81\n"},
+      {"a zero-width space is shown escaped", "a\xe2\x80\x8b" "b\r", "a\xe2\x80\x8b" "b",
+       "a\\xE2\\x80\\x8Bb\n"},
+      {"a C1 control typed as UTF-8", "a\xc2\x9b" "b\r", "a\xc2\x9b" "b", "a\\xC2\\x9Bb\n"},
+  };
+  for (const Case& c : cases) {
+    Typed typed = Type(c.keys);
+    EXPECT_EQ(typed.line, c.line) << c.what;
+    EXPECT_EQ(typed.echo, c.echo) << c.what;
   }
 }
 

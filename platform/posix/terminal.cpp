@@ -43,6 +43,7 @@ class StandardConsole : public ConsoleIo {
     // terminal's own line input (and shown twice, or an end of input lost);
     // a run in the background leaves the terminal alone until it asks.
     if (editing_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
+    if (editing_) CatchWindowResize();
   }
 
   WriteResult Write(std::string_view bytes) override {
@@ -106,7 +107,7 @@ class StandardConsole : public ConsoleIo {
     single_key.c_cc[VTIME] = 0;
     if (!ChangeTerminalModes(single_key)) return;
     // A key, Ctrl+C, the end of input or an error all end the wait.
-    if (WaitForInput() == Wait::kReady) {
+    if (WaitForInput(false) == Wait::kReady) {
       char key = 0;
       while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
@@ -117,14 +118,16 @@ class StandardConsole : public ConsoleIo {
   }
 
  private:
-  enum class Wait { kReady, kBreak, kError };
+  enum class Wait { kReady, kBreak, kError, kResized };
 
   // Waits until input can be read, taking any stop that arrives meanwhile or
   // arrived before (the stop signals are let in only inside pselect, so none
   // is missed between the check and the wait). SIGTERM and SIGHUP end the
-  // process here, after the terminal's modes are put back.
-  Wait WaitForInput() {
+  // process here, after the terminal's modes are put back. With resizes, a
+  // change of the window's size ends the wait too.
+  Wait WaitForInput(bool resizes) {
     sigset_t stops = StopSignalSet();
+    if (resizes) sigaddset(&stops, SIGWINCH);
     sigset_t before;
     sigprocmask(SIG_BLOCK, &stops, &before);
     Wait result = Wait::kReady;
@@ -137,6 +140,10 @@ class StandardConsole : public ConsoleIo {
       if (stop == StopRequest::kTerminate) {
         sigprocmask(SIG_SETMASK, &before, nullptr);
         DieOfHeldSignal();
+      }
+      if (resizes && TakeWindowResize()) {
+        result = Wait::kResized;
+        break;
       }
       fd_set readable;
       FD_ZERO(&readable);
@@ -193,8 +200,9 @@ class StandardConsole : public ConsoleIo {
         if (length == 0) return Reply::kEnd;
         return Finish(line, length);
       }
-      switch (WaitForInput()) {
+      switch (WaitForInput(false)) {
         case Wait::kReady: break;
+        case Wait::kResized: break;
         case Wait::kBreak:
           buffer_.clear();
           read_at_ = 0;
@@ -234,13 +242,17 @@ class StandardConsole : public ConsoleIo {
     return editor_modes_set_;
   }
 
+  static int Width() {
+    struct winsize size {};
+    return ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  }
+
   Reply EditLine(std::string& line, int start_column) {
     if (!editor_modes_set_ && !SetEditorModes()) return PipedLine(line);
-    struct winsize size {};
-    const int width = ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    TakeWindowResize();  // the width is read now
+    int width = Width();
     std::optional<ReplyEditor> editor;
-    editor.emplace(start_column, width, escapes_, erase_, earlier_,
-                   kLongestReply);
+    editor.emplace(start_column, width, escapes_, erase_, earlier_, kLongestReply);
     TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
     for (;;) {
@@ -250,8 +262,14 @@ class StandardConsole : public ConsoleIo {
           pollfd in{0, POLLIN, 0};
           if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
         }
-        switch (WaitForInput()) {
+        switch (WaitForInput(true)) {
           case Wait::kReady: break;
+          case Wait::kResized:
+            width = Width();
+            editor->Resize(width, echo);
+            WriteAll(1, echo);
+            echo.clear();
+            continue;
           case Wait::kBreak:
             if (show_control_) editor->Break(echo);
             WriteAll(1, echo);
