@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -327,7 +328,8 @@ std::string WithoutWineConsoleDrawing(const std::string& raw) {
 }  // namespace
 
 PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment,
+                       const std::string& screen_file) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -337,6 +339,11 @@ PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& ar
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(120);
+    if (!screen_file.empty()) {
+      const int screen = open(screen_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (screen < 0 || dup2(screen, 1) < 0) _exit(121);
+      close(screen);
+    }
     if (DrivesOtherPrograms()) {
       // Wine's console puts the terminal in raw mode when it first reads;
       // keys typed before that would be taken cooked (Enter as Ctrl+J).
@@ -398,6 +405,13 @@ void PtySession::Send(std::string_view keys) {
     if (n <= 0) return;
     keys.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void PtySession::Resize(int columns) {
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
