@@ -472,6 +472,9 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
 // files", and no listing is left behind.
 TEST(HostileProgram, RunningOutOfFileDescriptorsIsReportedAsTooManyFiles) {
   if (DrivesOtherPrograms()) GTEST_SKIP() << "the limit would not reach the Windows programs";
+  if (RunsUnderAnEmulator()) {
+    GTEST_SKIP() << "a limit of a few open files would hold qemu-user itself, which runs the program";
+  }
   struct Case {
     const char* what;
     int limit;
@@ -524,7 +527,7 @@ TEST(HostileProgram, ListingReplacedWhileTheRunHoldsItIsLeftAlone) {
     bool opening = false, written = false, replaced = false;
     int calls = 0;
     auto names_listing = [&](const TraceStep& step) {
-      const bool by_path = step.number == SYS_openat || step.number == SYS_newfstatat ||
+      const bool by_path = step.number == SYS_openat || step.number == kSysStatAt ||
                            step.number == SYS_unlinkat || step.number == SYS_statx;
       return by_path && BaseName(TracedString(step.pid, step.args[1])) == "orvtemp.fil";
     };
