@@ -287,17 +287,25 @@ struct Preview {
   std::vector<ByteRun> outside;
 };
 
-Preview PreviewOf(const ViewModel& model, const FileFacts& file) {
+// made: the copy a run made (a Tunedit session, say), shown in place of the
+// conversion's; the preview then says nothing of how orvantik would end.
+Preview PreviewOf(const ViewModel& model, const FileFacts& file, const Bytes* made = nullptr) {
   Preview preview;
   preview.survey = SurveyFile(model, file.bytes, file.size);
   preview.entries = preview.survey.Entries();
-  preview.run = ConvertCopy(model, file.name, file.bytes);
+  if (made != nullptr) {
+    preview.run.after = *made;
+  } else {
+    preview.run = ConvertCopy(model, file.name, file.bytes);
+  }
   const Bytes& after = preview.run.after;
   for (const SurveyEntry& entry : preview.entries) {
     ++preview.counts[StatusOf(entry, file.bytes, after)];
     if (LeavesBand(entry, file.bytes, after)) ++preview.leaving;
   }
-  if (preview.run.failure) {
+  if (made != nullptr) {
+    // The run that made the copy has shown how it ended.
+  } else if (preview.run.failure) {
     preview.outcome = "orvantik would stop with the failure report \"" + *preview.run.failure +
                       "\": only the changes shown above would be made, the rest of the file "
                       "would stay as it is.";
@@ -387,6 +395,11 @@ Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOpt
 
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options) {
   return PreviewReportOf(model, file, PreviewOf(model, file), options, true);
+}
+
+Report CopyReport(const ViewModel& model, const FileFacts& file, const Bytes& copy,
+                  const ReportOptions& options) {
+  return PreviewReportOf(model, file, PreviewOf(model, file, &copy), options, true);
 }
 
 ConvertedCopy ConvertedCopyOf(const ViewModel& model, const FileFacts& file,

@@ -42,6 +42,11 @@ struct Report {
 
 Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
+// The preview's table and notes for a copy that a run actually made (a
+// Tunedit session, say) in place of the conversion's: each entry of the file
+// before and in the copy.
+Report CopyReport(const ViewModel& model, const FileFacts& file, const Bytes& copy,
+                  const ReportOptions& options);
 Report DiffReport(const ViewModel& model, const FileFacts& before, const FileFacts& after,
                   const ReportOptions& options);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/piped_lines.h"
 #include "platform/posix/terminal_modes.h"
 #include "platform/reply_editor.h"
 #include "platform/signals.h"
@@ -173,32 +174,23 @@ class StandardConsole : public ConsoleIo {
     }
   }
 
-  // Lines from a pipe or a file: read in large pieces, each byte looked at
-  // once, and only what a reply can use kept (plus one byte, to tell a
-  // carriage return at the line's end from one further on).
+  // Lines from a pipe or a file, read in large pieces.
   Reply PipedLine(std::string& line) {
-    line.clear();
-    std::size_t length = 0;  // of the whole line, kept or not
+    PipedLineCut cut;
     for (;;) {
       if (read_at_ < buffer_.size()) {
-        const char* start = buffer_.data() + read_at_;
-        const std::size_t available = buffer_.size() - read_at_;
-        const void* newline = std::memchr(start, '\n', available);
-        const std::size_t taken =
-            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                               : available;
-        const std::size_t room = kLongestReply + 1 - line.size();
-        line.append(start, taken < room ? taken : room);
-        length += taken;
-        read_at_ += taken;
-        if (newline != nullptr) {
-          ++read_at_;
-          return Finish(line, length);
+        std::string_view rest(buffer_.data() + read_at_, buffer_.size() - read_at_);
+        const bool ended = cut.Take(rest);
+        read_at_ = buffer_.size() - rest.size();
+        if (ended) {
+          line = cut.Line();
+          return Reply::kLine;
         }
       }
       if (at_end_) {
-        if (length == 0) return Reply::kEnd;
-        return Finish(line, length);
+        if (cut.Empty()) return Reply::kEnd;
+        line = cut.Line();
+        return Reply::kLine;
       }
       switch (WaitForInput()) {
         case Wait::kReady: break;
@@ -216,12 +208,6 @@ class StandardConsole : public ConsoleIo {
       buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) at_end_ = true;
     }
-  }
-
-  static Reply Finish(std::string& line, std::size_t length) {
-    if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLongestReply) line.resize(kLongestReply);
-    return Reply::kLine;
   }
 
   // A reply typed on a terminal, edited key by key. The terminal stays in the
