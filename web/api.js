@@ -16,7 +16,7 @@
 (function (root) {
   "use strict";
 
-  // The module's WebAssembly, base64 (put here when the page is built).
+  // The module's WebAssembly, gzip-compressed and base64 (put here when the page is built).
   const moduleBase64 = "@@MODULE_BASE64@@";
   // The largest file the page reads; a larger one is refused before it is read.
   const MAX_FILE_BYTES = 16 * 1024 * 1024;
@@ -153,9 +153,20 @@
     }
   }
 
+  // The module's bytes: node has zlib, a browser its DecompressionStream
+  // (which reads from memory, not the network).
+  async function moduleBytes() {
+    const packed = decodeBase64(moduleBase64);
+    if (typeof process === "object" && process.versions && process.versions.node) {
+      return new Uint8Array(require("zlib").gunzipSync(packed));
+    }
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
   async function load() {
     const module = await OrvantikModule({
-      wasmBinary: decodeBase64(moduleBase64),
+      wasmBinary: await moduleBytes(),
       print: () => {},
       printErr: () => {},
     });

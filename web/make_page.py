@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Assembles the web page from the emscripten module and the page's sources.
 
-orvantik-api.js: the module's script, its WebAssembly inside as base64, and
-the API (api.js). orvantik.html: one file, the style and one script inline
+orvantik-api.js: the module's script, its WebAssembly inside (gzip, then
+base64: a third of its size), and the API (api.js). orvantik.html: one file, the style and one script inline
 (the API and page.js), under a Content-Security-Policy that allows exactly
 those two by their SHA-256 and lets the script compile WebAssembly.
 """
 import argparse
 import base64
+import gzip
 import hashlib
 import pathlib
 import sys
@@ -34,7 +35,8 @@ def main():
     placeholder = '"@@MODULE_BASE64@@"'
     if api.count(placeholder) != 1:
         sys.exit("make_page.py: api.js must hold the module's placeholder once")
-    api = api.replace(placeholder, '"' + base64.b64encode(wasm).decode("ascii") + '"')
+    packed = gzip.compress(wasm, compresslevel=9, mtime=0)
+    api = api.replace(placeholder, '"' + base64.b64encode(packed).decode("ascii") + '"')
     api_script = glue.rstrip("\n") + "\n" + api
 
     script = api_script.rstrip("\n") + "\n" + (source / "page.js").read_text(encoding="utf-8")

@@ -60,6 +60,7 @@
     $("refusal").textContent = "";
     $("notes").replaceChildren();
     $("entries").tBodies[0].replaceChildren();
+    table = { header: [], rows: [], shown: 0 };
     $("console").textContent = "";
     $("outcome").replaceChildren();
     $("reply").value = "";
@@ -99,24 +100,43 @@
     ["MHz after", "MHz after", ""], ["Status", "Status", ""],
   ];
 
-  // The table of entries and the notes beside it, from the viewer's CSV.
-  function showTable(csv, notes, caption) {
-    const rows = parseCsv(csv);
+  // The rows shown at once: the largest files hold over 16000 entries, more
+  // than a page lays out quickly (the CSV download holds them all).
+  const ROWS_AT_ONCE = 500;
+  let table = { header: [], rows: [], shown: 0 };
+
+  function showMoreRows() {
     const body = $("entries").tBodies[0];
-    body.replaceChildren();
-    $("entries-caption").textContent = caption;
-    const header = rows.shift() || [];
-    for (const row of rows) {
+    const columns = SHOWN_COLUMNS.map(([column, label, className]) =>
+      [table.header.indexOf(column), label, className]);
+    const end = Math.min(table.rows.length, table.shown + ROWS_AT_ONCE);
+    const fragment = document.createDocumentFragment();
+    for (const row of table.rows.slice(table.shown, end)) {
       const tr = document.createElement("tr");
-      for (const [column, label, className] of SHOWN_COLUMNS) {
+      for (const [index, label, className] of columns) {
         const td = document.createElement("td");
-        td.textContent = row[header.indexOf(column)] || "";
+        td.textContent = row[index] || "";
         td.dataset.label = label;
         if (className) td.className = className;
         tr.append(td);
       }
-      body.append(tr);
+      fragment.append(tr);
     }
+    body.append(fragment);
+    table.shown = end;
+    const left = table.rows.length - end;
+    $("more-rows").textContent = "Show " + Math.min(left, ROWS_AT_ONCE) + " more of the " +
+      table.rows.length + " rows";
+    show("more-rows", left > 0);
+  }
+
+  // The table of entries and the notes beside it, from the viewer's CSV.
+  function showTable(csv, notes, caption) {
+    const rows = parseCsv(csv);
+    $("entries").tBodies[0].replaceChildren();
+    $("entries-caption").textContent = caption;
+    table = { header: rows.shift() || [], rows, shown: 0 };
+    showMoreRows();
     $("notes").replaceChildren(...notes.split("\n").filter((line) => line !== "").map(
       (line) => paragraph(line, line.startsWith("Warning") ? "warning" : "")));
     if (tableUrl) URL.revokeObjectURL(tableUrl);
@@ -257,6 +277,7 @@
       if (files && files.length > 0) take(files[0]);
     });
     $("ask").addEventListener("submit", send);
+    $("more-rows").addEventListener("click", showMoreRows);
     $("restart").addEventListener("click", () => {
       reset();
       $("file").focus();
@@ -266,6 +287,7 @@
       orvantik = api;
       $("version").textContent = api.version;
       if (!file) setState("ready");
+      performance.mark("orvantik-ready");  // for the benchmark of the page's start
     }, (error) => {
       $("refusal").textContent = "This browser cannot run the page: " + error;
       show("refusal", true);
