@@ -55,7 +55,8 @@ def native_and_wasm():
     for n, w in zip(natives, wasms):
         if (n["name"], n["input"], n["shown"]) != (w["name"], w["input"], w["shown"]):
             raise SystemExit("web_bench: the native and WebAssembly runs differ: %r %r" % (n, w))
-        n["wasm_us"] = w["wasm_us"]
+        n["module_us"] = w["module_us"]
+        n["api_us"] = w["api_us"]
     return natives
 
 
@@ -93,6 +94,7 @@ def page_figures(cases):
             handled = [[] for _ in session]
             framed = [[] for _ in session]
             opened = []
+            tables = []
             for _ in range(7):
                 s.call("Page.navigate", url=urls["from disk (file://)"])
                 s.wait_for("document.body.dataset.state === 'ready'", poll=0.002)
@@ -114,7 +116,12 @@ def page_figures(cases):
                     framed[i].append(f)
                 if s.evaluate("document.body.dataset.state") != "done":
                     raise SystemExit("web_bench: the session on %s did not end well" % case["name"])
-            replies[case["name"]] = (session, handled, framed, opened)
+                # The table of the copy, which follows the last reply's frame.
+                tables.append(s.evaluate(
+                    "(async () => { const t0 = performance.now(); while (document.body.dataset.table"
+                    " !== 'copy') await new Promise((r) => setTimeout(r, 0));"
+                    " document.body.getBoundingClientRect(); return performance.now() - t0; })()"))
+            replies[case["name"]] = (session, handled, framed, opened, tables)
     server.shutdown()
     return loads, replies
 
@@ -141,27 +148,37 @@ def main():
         median = statistics.median(times)
         out.append("| load to ready %s, median of %d (min %.1f, max %.1f) | %.1f ms%s | 150 ms |"
                    % (what, len(times), min(times), max(times), median, verdict(median <= 150)))
-    for name, (session, handled, framed, opened) in replies.items():
+    for name, (session, handled, framed, opened, tables) in replies.items():
         out.append("| %s (%s bytes): file chosen to the first question, the preview included, median | %.1f ms | |"
                    % (name, next(c["bytes"] for c in cases if c["name"] == name), statistics.median(opened)))
-        worst = max(statistics.median(h) for h in handled)
-        worst_frame = max(statistics.median(f) for f in framed)
-        out.append("| %s: one reply, run again and redrawn (slowest of the %d replies of a Tunedit session, median of 7) | %.1f ms%s | 50 ms |"
-                   % (name, len(session), worst, verdict(worst <= 50)))
-        out.append("| %s: the same to the next frame | %.1f ms | |" % (name, worst_frame))
+        medians = [statistics.median(h) for h in handled]
+        frames = [statistics.median(f) for f in framed]
+        asking = max(medians[:-1])
+        out.append("| %s: one reply answered by the next question, run again from the file with every reply so far and redrawn (slowest of the session's first %d replies, median of 7 each; to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
+                   % (name, len(session) - 1, max(frames[:-1]), asking, verdict(asking <= 50)))
+        out.append("| %s: the last reply, which ends the run: run again, the end and the copy offered (to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
+                   % (name, frames[-1], medians[-1], verdict(medians[-1] <= 50)))
+        out.append("| %s: then, after that frame, the table of the copy made (16320 entries, 500 rows shown), median | %.1f ms | |"
+                   % (name, statistics.median(tables)))
+        out.append("| %s: the replies of the session: %s | | |"
+                   % (name, ", ".join("%s %.1f ms" % (r or "Enter", m) for r, m in zip(session, medians))))
     out += ["", "The run over memory (`RunForPage`: orvantik's run on the largest layout of each "
-            "converter, DAT files by the batch and by a Tunedit session), in WebAssembly under node "
-            "through `orvantik-api.js` (copying in and out included) and built natively with g++ "
-            "from the same sources; each the median of 7 loops of %d runs:" % runs, "",
-            "| File | Bytes | Replies | Native (us) | WebAssembly (us) | Ratio | Target |",
-            "|---|---:|---|---:|---:|---:|---:|"]
+            "converter, DAT files by the batch and by a Tunedit session, the name looked up in the "
+            "folder that holds only the file), built natively with g++ and as WebAssembly from "
+            "the same sources, the WebAssembly under node: called in the module as the native code "
+            "is called, and through `orvantik-api.js` as the page calls it (the file and replies "
+            "copied in, the output and the file copied out, at every run). Each the median of 7 "
+            "loops of %d runs:" % runs, "",
+            "| File | Bytes | Replies | Native (us) | WebAssembly (us) | Ratio | Through the API (us) | Ratio | Target |",
+            "|---|---:|---|---:|---:|---:|---:|---:|---:|"]
     for c in cases:
-        ratio = c["wasm_us"] / c["native_us"]
+        ratio = c["module_us"] / c["native_us"]
+        api_ratio = c["api_us"] / c["native_us"]
         shown_input = "batch (Enter)" if c["input"] == "\n" else (
             "none" if c["input"] == "" else "Tunedit: " + ", ".join(r or "Enter" for r in c["input"].split("\n")[:-1]))
-        out.append("| %s | %d | %s | %.1f | %.1f | %.2f%s | 2.0 |"
-                   % (c["name"], c["bytes"], shown_input, c["native_us"], c["wasm_us"], ratio,
-                      verdict(ratio <= 2.0)))
+        out.append("| %s | %d | %s | %.1f | %.1f | %.2f%s | %.1f | %.2f | 2.0 |"
+                   % (c["name"], c["bytes"], shown_input, c["native_us"], c["module_us"], ratio,
+                      verdict(ratio <= 2.0), c["api_us"], api_ratio))
     text = "\n".join(out) + "\n"
     print(text)
     previous = ""

@@ -34,12 +34,6 @@
     return bytes;
   }
 
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
-  }
-
   function asBytes(value, what) {
     if (value instanceof Uint8Array) return value;
     if (typeof value === "string") return new TextEncoder().encode(value);
@@ -49,8 +43,6 @@
   class Orvantik {
     constructor(module) {
       this.module = module;
-      this.openName = null;
-      this.openBytes = null;
       this.version = this.text(module._orv_version());
     }
 
@@ -88,24 +80,19 @@
       }
     }
 
-    // Makes the folder hold this file, unless it holds it already.
-    open(name, bytes) {
+    // Calls fn(name, size, bytes, size, ...more) with the file and the more
+    // byte arrays copied into the module's memory; -1 means the module could
+    // not hold the file.
+    withFile(name, bytes, more, fn) {
       const nameBytes = asBytes(name, "name");
       if (!(bytes instanceof Uint8Array)) throw new TypeError("bytes must be a Uint8Array");
-      if (this.openName !== null && sameBytes(this.openName, nameBytes) &&
-          sameBytes(this.openBytes, bytes)) {
-        return;
-      }
-      const made = this.withCopies([nameBytes, bytes], (n, ns, b, bs) =>
-        this.module._orv_open_file(n, ns, b, bs));
-      if (!made) throw new Error("the file cannot be held in memory");
-      this.openName = nameBytes.slice();
-      this.openBytes = bytes.slice();
+      const value = this.withCopies([nameBytes, bytes, ...more], fn);
+      if (value === -1) throw new Error("the file cannot be held in memory");
+      return value;
     }
 
     run(request) {
       const { name, bytes, replies = [], endOfInput = true } = request;
-      this.open(name, bytes);
       const lines = replies.map((reply, i) => asBytes(reply, "reply " + (i + 1)));
       const input = new Uint8Array(lines.reduce((sum, line) => sum + line.length + 1, 0));
       let at = 0;
@@ -114,8 +101,8 @@
         at += line.length;
         input[at++] = LINE_FEED;
       }
-      const state = STATES[this.withCopies([input], (p, size) =>
-        this.module._orv_run(p, size, endOfInput ? 1 : 0))];
+      const state = STATES[this.withFile(name, bytes, [input], (...args) =>
+        this.module._orv_run(...args, endOfInput ? 1 : 0))];
       return {
         state,
         exitCode: state === "waiting" ? null : this.module._orv_exit_code(),
@@ -127,8 +114,7 @@
 
     // What the file is for: { known, radio, package, whyNot }.
     recognise(name, bytes) {
-      this.open(name, bytes);
-      const known = this.module._orv_recognise() === 1;
+      const known = this.withFile(name, bytes, [], (...args) => this.module._orv_recognise(...args)) === 1;
       return {
         known,
         radio: this.slotText(SLOT.radio),
@@ -139,16 +125,14 @@
 
     // "orvantik-view --preview --csv NAME" in that folder: { exitCode, csv, notes }.
     preview(name, bytes) {
-      this.open(name, bytes);
-      const exitCode = this.module._orv_preview();
+      const exitCode = this.withFile(name, bytes, [], (...args) => this.module._orv_preview(...args));
       return { exitCode, csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) };
     }
 
     // The preview's table of the file against a copy a run made: { csv, notes },
     // or null when the file is not one orvantik converts.
     copyTable(name, bytes, copy) {
-      this.open(name, bytes);
-      const made = this.withCopies([copy], (p, size) => this.module._orv_copy_table(p, size));
+      const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_table(...args));
       return made ? { csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) } : null;
     }
   }

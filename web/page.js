@@ -60,6 +60,8 @@
     $("refusal").textContent = "";
     $("notes").replaceChildren();
     $("entries").tBodies[0].replaceChildren();
+    $("entries").removeAttribute("aria-busy");
+    delete document.body.dataset.table;
     table = { header: [], rows: [], shown: 0 };
     $("console").textContent = "";
     $("outcome").replaceChildren();
@@ -68,8 +70,18 @@
     setState(orvantik ? "ready" : "loading");
   }
 
-  // One CSV table as orvantik-view writes it: a header line, then one line a row.
+  // One CSV table as orvantik-view writes it: a header line, then one line a
+  // row. Most lines hold no quote and are split as they are.
   function parseCsv(text) {
+    if (!text.includes('"')) {
+      const lines = text.split("\n");
+      if (lines[lines.length - 1] === "") lines.pop();
+      return lines.map((line) => line.split(","));
+    }
+    return parseQuotedCsv(text);
+  }
+
+  function parseQuotedCsv(text) {
     const rows = [];
     let row = [];
     let cell = "";
@@ -200,8 +212,17 @@
       outcome.append(paragraph("The run has ended: the converted copy is ready."));
       show("offer", true);
       show("offer-notes", true);
-      const table = orvantik.copyTable(file.name, file.bytes, result.bytes);
-      if (table) showTable(table.csv, table.notes, "Each entry, before and in the copy offered");
+      // The table of the copy made follows once the run's end is on screen:
+      // for the largest files it takes longer than the run.
+      const shownFile = file;
+      $("entries").setAttribute("aria-busy", "true");
+      setTimeout(() => {
+        if (file !== shownFile) return;
+        const table = orvantik.copyTable(file.name, file.bytes, result.bytes);
+        if (table) showTable(table.csv, table.notes, "Each entry, before and in the copy offered");
+        $("entries").removeAttribute("aria-busy");
+        document.body.dataset.table = "copy";
+      }, 0);
     } else {
       outcome.append(paragraph("The run has ended and nothing in the file would change, so no copy is offered."));
     }

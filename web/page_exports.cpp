@@ -1,10 +1,13 @@
 // The functions the page's script calls in the WebAssembly module. The script
 // copies the name, the file and the replies in, calls one function, and
-// copies what it left in the slots out.
+// copies what it left in the slots out. The folder that the names are looked
+// up in is made again only when the file changes.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/one_file_folder.h"
 #include "web/page_run.h"
@@ -19,37 +22,47 @@ constexpr const char* kFolder = "/orvantik";
 enum Slot { kOut, kErr, kBytes, kRadio, kPackage, kWhyNot, kSlots };
 
 struct Held {
+  bool ready = false;  // the folder holds the file
   std::string name;
   Bytes bytes;
   int exit_code = 0;  // of the last run
+  Bytes after;        // the file as the last run left it
   std::string slots[kSlots];
 } held;
 
 void Keep(Slot slot, std::string text) { held.slots[slot] = std::move(text); }
 
-std::string Text(const char* data, std::size_t size) { return std::string(data, size); }
+// Makes the folder hold the file of the call, unless it holds it already;
+// false when the folder cannot be made.
+bool Hold(const char* name, std::size_t name_size, const std::uint8_t* bytes, std::size_t size) {
+  if (held.ready && held.name == std::string_view(name, name_size) && held.bytes.size() == size &&
+      std::equal(held.bytes.begin(), held.bytes.end(), bytes)) {
+    return true;
+  }
+  held.name.assign(name, name_size);
+  held.bytes.assign(bytes, bytes + size);
+  held.ready = orv::platform::EnterOneFileFolder(kFolder, held.name, held.bytes);
+  return held.ready;
+}
 
 }  // namespace
 
+// Each function is handed the file's name and bytes (the same ones call after
+// call while the page shows one file) and returns -1 when they cannot be held.
 extern "C" {
 
-// The file the page works on from now on; false when its folder cannot be made.
-EMSCRIPTEN_KEEPALIVE int orv_open_file(const char* name, std::size_t name_size,
-                                       const std::uint8_t* bytes, std::size_t size) {
-  held.name = Text(name, name_size);
-  held.bytes.assign(bytes, bytes + size);
-  return orv::platform::EnterOneFileFolder(kFolder, held.name, held.bytes) ? 1 : 0;
-}
-
-// One run over the file opened; the state (0 done, 1 waiting, 2 failed); the
-// exit code by orv_exit_code. Slots: standard output, standard error, the file.
-EMSCRIPTEN_KEEPALIVE int orv_run(const char* input, std::size_t size, int end_of_input) {
+// One run; the state (0 done, 1 waiting, 2 failed); the exit code by
+// orv_exit_code. Slots: standard output, standard error, the file afterwards.
+EMSCRIPTEN_KEEPALIVE int orv_run(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                                 std::size_t size, const char* input, std::size_t input_size,
+                                 int end_of_input) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
   orv::web::PageRun run =
-      orv::web::RunForPage(held.name, held.bytes, std::string_view(input, size), end_of_input != 0);
+      orv::web::RunForPage(held.name, held.bytes, std::string_view(input, input_size), end_of_input != 0);
   held.exit_code = run.exit_code;
   Keep(kOut, std::move(run.out));
   Keep(kErr, std::move(run.err));
-  Keep(kBytes, std::string(run.bytes.begin(), run.bytes.end()));
+  held.after = std::move(run.bytes);
   switch (run.state) {
     case orv::web::RunState::kDone: return 0;
     case orv::web::RunState::kWaiting: return 1;
@@ -59,8 +72,10 @@ EMSCRIPTEN_KEEPALIVE int orv_run(const char* input, std::size_t size, int end_of
 }
 EMSCRIPTEN_KEEPALIVE int orv_exit_code() { return held.exit_code; }
 
-// The preview table of the file opened (out: CSV, err: notes); the exit code.
-EMSCRIPTEN_KEEPALIVE int orv_preview() {
+// The preview table (out: CSV, err: notes); orvantik-view's exit code.
+EMSCRIPTEN_KEEPALIVE int orv_preview(const char* name, std::size_t name_size,
+                                     const std::uint8_t* bytes, std::size_t size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
   orv::web::PageReport report = orv::web::PreviewForPage(held.name);
   Keep(kOut, std::move(report.out));
   Keep(kErr, std::move(report.err));
@@ -68,15 +83,21 @@ EMSCRIPTEN_KEEPALIVE int orv_preview() {
 }
 
 // The same table for a copy a run made; 0 when there is none.
-EMSCRIPTEN_KEEPALIVE int orv_copy_table(const std::uint8_t* copy, std::size_t size) {
-  orv::web::PageReport report = orv::web::CopyTableForPage(held.name, Bytes(copy, copy + size));
+EMSCRIPTEN_KEEPALIVE int orv_copy_table(const char* name, std::size_t name_size,
+                                        const std::uint8_t* bytes, std::size_t size,
+                                        const std::uint8_t* copy, std::size_t copy_size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
+  orv::web::PageReport report =
+      orv::web::CopyTableForPage(held.name, Bytes(copy, copy + copy_size));
   Keep(kOut, std::move(report.out));
   Keep(kErr, std::move(report.err));
   return report.exit_code == 0 ? 1 : 0;
 }
 
 // What the file is for (slots: radio, package, why not); 1 when known.
-EMSCRIPTEN_KEEPALIVE int orv_recognise() {
+EMSCRIPTEN_KEEPALIVE int orv_recognise(const char* name, std::size_t name_size,
+                                       const std::uint8_t* bytes, std::size_t size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
   orv::web::Recognised recognised = orv::web::RecogniseForPage(held.name, held.bytes);
   Keep(kRadio, recognised.radio);
   Keep(kPackage, recognised.package);
@@ -84,8 +105,12 @@ EMSCRIPTEN_KEEPALIVE int orv_recognise() {
   return recognised.known ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* orv_slot_data(int slot) { return held.slots[slot].data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t orv_slot_size(int slot) { return held.slots[slot].size(); }
+EMSCRIPTEN_KEEPALIVE const void* orv_slot_data(int slot) {
+  return slot == kBytes ? static_cast<const void*>(held.after.data()) : held.slots[slot].data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t orv_slot_size(int slot) {
+  return slot == kBytes ? held.after.size() : held.slots[slot].size();
+}
 EMSCRIPTEN_KEEPALIVE const char* orv_version() { return ORVANTIK_VERSION; }
 
 }  // extern "C"

@@ -102,7 +102,10 @@ class Session:
     def wait_for(self, expression, timeout=20.0, poll=0.005):
         deadline = time.time() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except DevToolsError:
+                value = None  # a page still loading has no body yet
             if value:
                 return value
             if time.time() > deadline:

@@ -185,6 +185,8 @@ def convert_through_page(page, name, data, replies, drop=False, by_keyboard=Fals
     saved_name, saved = page.download("#download", by_keyboard)
     check(saved_name == name, "%s: saved under its own name (saved as %r)" % (name, saved_name))
     check(saved == expected, "%s: the copy is byte for byte the Linux program's" % name)
+    # The table of the copy made follows the run's end.
+    page.s.wait_for("document.body.dataset.table === 'copy'")
     notes = page.text("#offer-notes")
     check("unchanged" in notes and "name" in notes and "programming package" in notes,
           "%s: the notes beside the download" % name)
