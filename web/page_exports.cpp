@@ -1,9 +1,8 @@
 // The functions the page's script calls in the WebAssembly module. The script
 // copies the name, the file and the replies in, calls one function, and
 // copies what it left in the slots out. The folder that the names are looked
-// up in is made again only when the file changes.
-#include <emscripten/emscripten.h>
-
+// up in is made again only when the file changes. The link keeps these
+// functions by name (EXPORTED_FUNCTIONS, web/CMakeLists.txt).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -53,7 +52,7 @@ extern "C" {
 
 // One run; the state (0 done, 1 waiting, 2 failed); the exit code by
 // orv_exit_code. Slots: standard output, standard error, the file afterwards.
-EMSCRIPTEN_KEEPALIVE int orv_run(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+int orv_run(const char* name, std::size_t name_size, const std::uint8_t* bytes,
                                  std::size_t size, const char* input, std::size_t input_size,
                                  int end_of_input) {
   if (!Hold(name, name_size, bytes, size)) return -1;
@@ -70,10 +69,10 @@ EMSCRIPTEN_KEEPALIVE int orv_run(const char* name, std::size_t name_size, const 
   }
   return 2;
 }
-EMSCRIPTEN_KEEPALIVE int orv_exit_code() { return held.exit_code; }
+int orv_exit_code() { return held.exit_code; }
 
 // The preview table (out: CSV, err: notes); orvantik-view's exit code.
-EMSCRIPTEN_KEEPALIVE int orv_preview(const char* name, std::size_t name_size,
+int orv_preview(const char* name, std::size_t name_size,
                                      const std::uint8_t* bytes, std::size_t size) {
   if (!Hold(name, name_size, bytes, size)) return -1;
   orv::web::PageReport report = orv::web::PreviewForPage(held.name);
@@ -83,7 +82,7 @@ EMSCRIPTEN_KEEPALIVE int orv_preview(const char* name, std::size_t name_size,
 }
 
 // The same table for a copy a run made; 0 when there is none.
-EMSCRIPTEN_KEEPALIVE int orv_copy_table(const char* name, std::size_t name_size,
+int orv_copy_table(const char* name, std::size_t name_size,
                                         const std::uint8_t* bytes, std::size_t size,
                                         const std::uint8_t* copy, std::size_t copy_size) {
   if (!Hold(name, name_size, bytes, size)) return -1;
@@ -95,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE int orv_copy_table(const char* name, std::size_t name_size,
 }
 
 // What the file is for (slots: radio, package, why not); 1 when known.
-EMSCRIPTEN_KEEPALIVE int orv_recognise(const char* name, std::size_t name_size,
+int orv_recognise(const char* name, std::size_t name_size,
                                        const std::uint8_t* bytes, std::size_t size) {
   if (!Hold(name, name_size, bytes, size)) return -1;
   orv::web::Recognised recognised = orv::web::RecogniseForPage(held.name, held.bytes);
@@ -105,12 +104,12 @@ EMSCRIPTEN_KEEPALIVE int orv_recognise(const char* name, std::size_t name_size,
   return recognised.known ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const void* orv_slot_data(int slot) {
+const void* orv_slot_data(int slot) {
   return slot == kBytes ? static_cast<const void*>(held.after.data()) : held.slots[slot].data();
 }
-EMSCRIPTEN_KEEPALIVE std::size_t orv_slot_size(int slot) {
+std::size_t orv_slot_size(int slot) {
   return slot == kBytes ? held.after.size() : held.slots[slot].size();
 }
-EMSCRIPTEN_KEEPALIVE const char* orv_version() { return ORVANTIK_VERSION; }
+const char* orv_version() { return ORVANTIK_VERSION; }
 
 }  // extern "C"
