@@ -40,24 +40,37 @@ def load_average():
         return " ".join(f.read().split()[:3])
 
 
+# The native and the WebAssembly loops take turns this many times; each figure
+# is the least of its turns, the one that the machine's other work disturbed least.
+TURNS = 3
+
+
 def native_and_wasm():
-    native = subprocess.run([os.path.join(build, "orvantik_web_bench"), work, str(runs)],
-                            capture_output=True, text=True, check=True).stdout
     cases_path = os.path.join(work, "cases.jsonl")
-    with open(cases_path, "w") as f:
-        f.write(native)
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    wasm = subprocess.run(["node", "--no-experimental-fetch", os.path.join(here, "web_wasm_bench.js"),
-                           api_path, cases_path, os.path.join(work, "files"), str(runs)],
-                          capture_output=True, text=True, check=True, env=env).stdout
-    natives = [json.loads(line) for line in native.splitlines()]
-    wasms = [json.loads(line) for line in wasm.splitlines()]
-    for n, w in zip(natives, wasms):
-        if (n["name"], n["input"], n["shown"]) != (w["name"], w["input"], w["shown"]):
-            raise SystemExit("web_bench: the native and WebAssembly runs differ: %r %r" % (n, w))
-        n["module_us"] = w["module_us"]
-        n["api_us"] = w["api_us"]
-    return natives
+    best = None
+    for _ in range(TURNS):
+        native = subprocess.run([os.path.join(build, "orvantik_web_bench"), work, str(runs)],
+                                capture_output=True, text=True, check=True).stdout
+        with open(cases_path, "w") as f:
+            f.write(native)
+        wasm = subprocess.run(["node", "--no-experimental-fetch", os.path.join(here, "web_wasm_bench.js"),
+                               api_path, cases_path, os.path.join(work, "files"), str(runs)],
+                              capture_output=True, text=True, check=True, env=env).stdout
+        natives = [json.loads(line) for line in native.splitlines()]
+        wasms = [json.loads(line) for line in wasm.splitlines()]
+        for n, w in zip(natives, wasms):
+            if (n["name"], n["input"], n["shown"]) != (w["name"], w["input"], w["shown"]):
+                raise SystemExit("web_bench: the native and WebAssembly runs differ: %r %r" % (n, w))
+            n["module_us"] = w["module_us"]
+            n["api_us"] = w["api_us"]
+        if best is None:
+            best = natives
+        else:
+            for b, n in zip(best, natives):
+                for key in ("native_us", "module_us", "api_us"):
+                    b[key] = min(b[key], n[key])
+    return best
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -168,7 +181,8 @@ def main():
             "the same sources, the WebAssembly under node: called in the module as the native code "
             "is called, and through `orvantik-api.js` as the page calls it (the file and replies "
             "copied in, the output and the file copied out, at every run). Each the median of 7 "
-            "loops of %d runs:" % runs, "",
+            "loops of %d runs; the native and WebAssembly loops took %d turns, and each figure is "
+            "the least of its turns:" % (runs, TURNS), "",
             "| File | Bytes | Replies | Native (us) | WebAssembly (us) | Ratio | Through the API (us) | Ratio | Target |",
             "|---|---:|---|---:|---:|---:|---:|---:|---:|"]
     for c in cases:

@@ -5,6 +5,7 @@
 // functions by name (EXPORTED_FUNCTIONS, web/CMakeLists.txt).
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,26 @@ struct Held {
 
 void Keep(Slot slot, std::string text) { held.slots[slot] = std::move(text); }
 
+// The same bytes, compared eight at a time (the file is compared at every
+// call, and WebAssembly's byte loop is slow).
+bool SameBytes(const Bytes& held_bytes, const std::uint8_t* bytes, std::size_t size) {
+  if (held_bytes.size() != size) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, held_bytes.data() + at, 8);
+    std::memcpy(&b, bytes + at, 8);
+    if (a != b) return false;
+  }
+  return std::equal(held_bytes.begin() + static_cast<std::ptrdiff_t>(at), held_bytes.end(), bytes + at);
+}
+
 // Makes the folder hold the file of the call, unless it holds it already;
 // false when the folder cannot be made.
 bool Hold(const char* name, std::size_t name_size, const std::uint8_t* bytes, std::size_t size) {
-  if (held.ready && held.name == std::string_view(name, name_size) && held.bytes.size() == size &&
-      std::equal(held.bytes.begin(), held.bytes.end(), bytes)) {
+  if (held.ready && held.name == std::string_view(name, name_size) &&
+      SameBytes(held.bytes, bytes, size)) {
     return true;
   }
   held.name.assign(name, name_size);
