@@ -45,7 +45,7 @@ bool EnterOneFileFolder(const std::string& folder, const std::string& name,
   if (!FileCanBeCalled(name)) return true;
   UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) return false;
-  return WriteAll(fd.get(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return WriteAll(fd.get(), bytes.data(), bytes.size()) == 0;
 }
 
 }  // namespace orv::platform
