@@ -166,7 +166,9 @@ void RunModelRoutine(Run& run, ModelCode model_code, const std::string& data_fil
 
 std::optional<std::string> WholeAnswer(std::string_view command_line) {
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") return UsageText();
-  if (command_line == "--version") return std::string("orvantik ") + ORVANTIK_VERSION + "\n";
+  if (command_line == "--version") {
+    return std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n";
+  }
   return std::nullopt;
 }
 

@@ -50,6 +50,7 @@ const cases = [
     replies: ["   "] },
   { what: "a name with a wildcard", name: "*.900", bytes: sample("radio.900"), replies: [] },
   { what: "a name that is an option", name: "--help", bytes: sample("radio.900"), replies: [] },
+  { what: "a name that is the version option", name: "--version", bytes: sample("radio.900"), replies: [] },
   { what: "a name that is not UTF-8 as bytes", name: new Uint8Array([0x52, 0xe9, 0x2e, 0x39, 0x31, 0x30]),
     bytes: sample("radio.910"), replies: [] },
   { what: "replies ending in CR, one over 255 bytes, bytes that are not UTF-8", name: "kpg49d.dat",
