@@ -319,6 +319,14 @@ def main():
             elif method in ("Runtime.exceptionThrown", "Page.javascriptDialogOpening"):
                 check(False, "the page raised %s: %s" % (method, event["params"]))
 
+        # The policy is in force: markup that would load or run anything is refused.
+        refused = session.evaluate(
+            "new Promise((done) => { let seen = 0;"
+            " document.addEventListener('securitypolicyviolation', () => seen++);"
+            " document.body.insertAdjacentHTML('beforeend', '<img src=x onerror=\"window.ranInline = 1\">');"
+            " setTimeout(() => done([seen, window.ranInline === undefined]), 300); })")
+        check(refused[0] > 0 and refused[1], "the policy refuses an image and an inline handler")
+
     if failures:
         print("page_test: %d check(s) failed" % len(failures))
         return 1
