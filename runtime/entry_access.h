@@ -57,13 +57,12 @@ class EntryThroughFile {
 };
 
 // Runs convert(entry) on the entry whose positions lie from first_position to
-// last_position, then ends the entry (RadioDataFile::EntryDone). Always
-// inline: only inside the layout's loop do the entry's positions and bytes
-// stay in registers, and the compiler would otherwise keep it apart.
+// last_position, then ends the entry (RadioDataFile::EntryDone). Inline, so
+// that inside the layout's loop the entry's positions and bytes stay in
+// registers.
 template <typename Convert>
-[[gnu::always_inline]] inline void ConvertEntry(RadioDataFile& file, std::int64_t first_position,
-                                                std::int64_t last_position,
-                  Convert&& convert) {
+inline void ConvertEntry(RadioDataFile& file, std::int64_t first_position,
+                         std::int64_t last_position, Convert&& convert) {
   if (std::uint8_t* copy = file.EntryInCopy(first_position, last_position)) [[likely]] {
     EntryInCopy entry(file, copy, first_position);
     convert(entry);
@@ -78,8 +77,7 @@ template <typename Convert>
 // The same for an entry described by its bytes: from the lowest position the
 // converter reads to the highest.
 template <typename Convert>
-[[gnu::always_inline]] inline void ConvertEntry(RadioDataFile& file, const EntryBytes& bytes,
-                                                Convert&& convert) {
+inline void ConvertEntry(RadioDataFile& file, const EntryBytes& bytes, Convert&& convert) {
   std::int64_t first = bytes.frequency[bytes.first_read];
   std::int64_t last = bytes.frequency[bytes.frequency_count - 1];
   if (bytes.mark != 0) {
