@@ -1,9 +1,10 @@
 // Times whole runs of the built program on a typical file and on the largest
 // layout of each converter, against the floor of a process start measured in
 // the same loop: a static program that only exits (FLOOR_BINARY, built with
-// the benchmark), /bin/true, and `orvantik --version`. Counts each run's read
-// and write system calls, the writes to the data file itself (one traced run),
-// and its largest resident set.
+// the benchmark), /bin/true, and `orvantik --version`; three passes of it, the
+// quietest kept. Counts each run's read and write system calls, the writes to
+// the data file itself (one traced run), its largest resident set, and (one
+// run under callgrind) the instructions of the whole process.
 //
 //   orvantik_bench ORVANTIK_BINARY FLOOR_BINARY [RESULTS.md] [RUNS]
 #include <fcntl.h>

@@ -188,9 +188,7 @@ class RadioDataFile {
   void Load(std::size_t end);
   void Extend(std::size_t end);
   void SetFastBounds();
-  // The entry's bytes, as it leaves them, join the held ones; the common
-  // entry, a few bytes, is copied as two words (what follows it in the log is
-  // written over by the next entry).
+  // The entry's bytes, as it leaves them, join the held ones.
   void CloseEntry() {
     if (entry_first_ > entry_last_) return;
     HoldEntry(entry_first_, entry_last_);
