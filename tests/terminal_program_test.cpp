@@ -62,7 +62,9 @@ TEST(TerminalProgram, FailureReportWaitsForOneKeyAndDropsKeysTypedAhead) {
 // A cursor key at the key wait is one key: none of its escape sequence is
 // left behind for the shell to take as typed text.
 TEST(TerminalProgram, CursorKeyAtTheKeyWaitLeavesNothingForTheShell) {
-  for (const std::string key : {"\x1b[D", "\x1bOD", "\x1b[3~", "\x1b[1;5C"}) {
+  for (const std::string key : {"\x1b[D", "\x1bOD", "\x1b[3~", "\x1b[1;5C",
+                                "\x1b[1;2;3;4;5;6;7;8;9;10;11;12m", "\x1b]11;rgb:0000/0000/0000\x07",
+                                "\x1bP1$r0m\x1b\\"}) {
     SCOPED_TRACE(key.substr(1));
     ScratchDir dir;
     PtySession session(dir, {"bad+name.900"});
@@ -83,6 +85,30 @@ TEST(TerminalProgram, FailureReportEndsAfterAKey) {
   EXPECT_EQ(session.WaitExit(), 255);
   std::string after = session.Output().substr(session.Output().find("Hit any key"));
   EXPECT_EQ(after, "Hit any key to return to system\r\n") << "the key is read without echo";
+}
+
+// A window of the program's own waits for a key after the last line, on
+// every ending, so that a Windows user who double-clicked the program can
+// read it; a terminal, which belongs to the shell, never does. Wine's console
+// on a pseudo-terminal is a window of the program's own (no Windows shell
+// shares it): with the Windows programs (scripts/run-windows-tests) the wait
+// is there, with the Linux ones it is not.
+TEST(TerminalProgram, OnlyAWindowOfItsOwnWaitsForAKeyAtTheEnd) {
+  const std::vector<std::vector<std::string>> endings = {
+      {"--version"}, {"missing.900"}, {"bad+name.900"}};
+  for (const std::vector<std::string>& args : endings) {
+    ScratchDir dir;
+    PtySession session(dir, args);
+    if (args[0] == "bad+name.900") {
+      ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();
+      std::this_thread::sleep_for(600ms);
+      session.Send("Q");
+    }
+    const int exit_code = session.WaitExit();
+    EXPECT_EQ(exit_code, args[0] == "bad+name.900" ? 255 : 0) << args[0];
+    EXPECT_EQ(session.WaitedForAKeyAtTheEnd(), DrivesOtherPrograms()) << args[0];
+    EXPECT_EQ(session.Output().find(kOwnWindowLine), std::string::npos) << session.Output();
+  }
 }
 
 TEST(TerminalProgram, CtrlDAtAQuestionIsEndOfInput) {
