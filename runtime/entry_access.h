@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "runtime/data_file.h"
@@ -19,11 +20,16 @@ namespace orv {
 // between the first and last position ConvertEntry was given.
 class EntryInCopy {
  public:
-  EntryInCopy(RadioDataFile& file, std::uint8_t* copy, std::int64_t first_position)
-      : file_(file), copy_(copy), first_(first_position) {}
+  EntryInCopy(RadioDataFile& file, std::uint8_t* copy, std::int64_t first_position,
+              std::int64_t last_position)
+      : file_(file), copy_(copy), first_(first_position), last_(last_position) {}
 
-  int Read(std::int64_t position) const { return copy_[position - first_]; }
+  int Read(std::int64_t position) const {
+    assert(position >= first_ && position <= last_);
+    return copy_[position - first_];
+  }
   void Write(std::int64_t position, int value) {
+    assert(position >= first_ && position <= last_);
     // A value no byte holds fails as the byte-by-byte write does, after the
     // bytes before it in the entry.
     if (static_cast<unsigned>(value) > 255u) return WriteOutOfRange(position, value);
@@ -42,6 +48,7 @@ class EntryInCopy {
   RadioDataFile& file_;
   std::uint8_t* copy_;
   std::int64_t first_;
+  [[maybe_unused]] std::int64_t last_;  // for the checks of a debug build
   int writes_ = 0;
 };
 
@@ -64,7 +71,7 @@ template <typename Convert>
 inline void ConvertEntry(RadioDataFile& file, std::int64_t first_position,
                          std::int64_t last_position, Convert&& convert) {
   if (std::uint8_t* copy = file.EntryInCopy(first_position, last_position)) [[likely]] {
-    EntryInCopy entry(file, copy, first_position);
+    EntryInCopy entry(file, copy, first_position, last_position);
     convert(entry);
     file.EntryDoneInCopy(first_position, last_position, entry.writes());
   } else {
