@@ -9,6 +9,7 @@
 
 #include "runtime/entry_bytes.h"
 #include "runtime/failure.h"
+#include "runtime/file_form.h"
 
 namespace orv::dat {
 
@@ -20,11 +21,8 @@ inline constexpr int kSystemCount = 32;
 // The VariantSignature: "49" (KPG49D) or "35" (KPG35D) at positions 4 and 5.
 inline constexpr std::int64_t kSignatureFirstPosition = 4;
 inline constexpr std::int64_t kSignatureSecondPosition = 5;
+using VariantSignature = TwoByteSignature;
 
-struct VariantSignature {
-  int first;   // the byte at position 4
-  int second;  // the byte at position 5
-};
 // A package that writes DAT files: its signature, and the radio and package
 // names its heading line shows.
 struct DatPackage {
@@ -33,8 +31,12 @@ struct DatPackage {
   std::string_view radio;
   std::string_view package;
 };
-inline constexpr DatPackage kKpg49dPackage{DatVariant::kKpg49d, {'4', '9'}, "TK-x81", "KPG49D"};
-inline constexpr DatPackage kKpg35dPackage{DatVariant::kKpg35d, {'3', '5'}, "TK-481", "KPG35D"};
+inline constexpr DatPackage kKpg49dPackage{
+    DatVariant::kKpg49d, {kSignatureFirstPosition, kSignatureSecondPosition, '4', '9'}, "TK-x81",
+    "KPG49D"};
+inline constexpr DatPackage kKpg35dPackage{
+    DatVariant::kKpg35d, {kSignatureFirstPosition, kSignatureSecondPosition, '3', '5'}, "TK-481",
+    "KPG35D"};
 // In the order the signature is tested.
 inline constexpr DatPackage kDatPackages[] = {kKpg49dPackage, kKpg35dPackage};
 

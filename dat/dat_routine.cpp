@@ -13,9 +13,9 @@ namespace {
 
 bool SignatureIs(RadioDataFile& file, const VariantSignature& signature) {
   // Both bytes are read on every test, as the old program did.
-  const int at_first = file.ReadByte(kSignatureFirstPosition);
-  const int at_second = file.ReadByte(kSignatureSecondPosition);
-  return at_first == signature.first && at_second == signature.second;
+  const int at_first = file.ReadByte(signature.first_position);
+  const int at_second = file.ReadByte(signature.second_position);
+  return signature.Matches(at_first, at_second);
 }
 
 // Only a reply of exactly "e" or "E" chooses Tunedit; anything else, the
@@ -39,8 +39,12 @@ void DatRoutine(Run& run, const std::string& data_file_name) {
     if (!SignatureIs(run.file, package.signature)) continue;
     run.console.PrintLine("Proccessing data file for " + std::string(package.radio) +
                           " built using " + std::string(package.package) + "..");
-    dat_handled = UserWantsTunedit(run.console) ? Tunedit(run, package.variant)
-                                                : RunBatch(run, package.variant);
+    if (UserWantsTunedit(run.console)) {
+      Tunedit(run, package.variant);
+      dat_handled = true;  // Tunedit's completion line has said how it ended
+    } else {
+      dat_handled = RunBatch(run, package.variant);
+    }
     break;
   }
   // Every path ends here: close, and name a file that no batch or Tunedit took.

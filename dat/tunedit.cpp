@@ -87,6 +87,7 @@ class Editor {
     }
     if (s == 0) return State::kQuit;
     system_ = static_cast<int>(s);
+    resume_.reset();
     return State::kSystemCheck;
   }
 
@@ -114,8 +115,19 @@ class Editor {
     return State::kGroupPrompt;
   }
 
+  // Another program may change the file while a question waits: after every
+  // reply the group is found again from the file as it is then, its system's
+  // pointer, type byte and group count read anew, and the user sees what a
+  // system or group chosen now would show. Then the editor goes on with next.
+  State FindAgain(State next) {
+    resume_ = next;
+    return State::kSystemCheck;
+  }
+
   State GroupPrompt() {
-    if (edit_target_) return State::kGroupSearch;  // back after a write: same group
+    // Found again, or back after an edit (the field chosen stays chosen, so
+    // the next system chosen is searched for the same group): no question.
+    if (resume_ || edit_target_) return State::kGroupSearch;
     group_ = console_.AskNumber(kGroupQuestion);
     if (group_ < 1 || group_ > 240) {
       console_.PrintText("Invalid Group Number. ");
@@ -140,7 +152,9 @@ class Editor {
       console_.PrintText("Group Not found. ");
       return State::kSystemPrompt;
     }
-    return State::kGroupDisplay;
+    const State next = resume_.value_or(State::kGroupDisplay);
+    resume_.reset();
+    return next;
   }
 
   FieldBytes ReadField(int r, FrequencyField field) {
@@ -172,7 +186,7 @@ class Editor {
     if (choice.empty() || choice == "Q" || choice == "q") return State::kStart;
     if (choice == "R" || choice == "r") edit_target_ = FrequencyField::kRx;
     if (choice == "T" || choice == "t") edit_target_ = FrequencyField::kTx;
-    return edit_target_ ? State::kFrequencyPrompt : State::kGroupDisplay;
+    return FindAgain(edit_target_ ? State::kFrequencyPrompt : State::kGroupDisplay);
   }
 
   State FrequencyPrompt() {
@@ -180,7 +194,7 @@ class Editor {
     EntryCheck check = CheckFrequencyEntry(console_.AskText(""));
     switch (check.verdict) {
       case EntryVerdict::kNoChange:
-        return State::kGroupDisplay;
+        return FindAgain(State::kGroupDisplay);
       case EntryVerdict::kOutOfRange:
         console_.PrintText("Invalid Freq. out of range. ");
         return State::kFrequencyPrompt;
@@ -190,23 +204,16 @@ class Editor {
       case EntryVerdict::kAccepted:
         break;
     }
-    FieldBytes& entry = *edit_target_ == FrequencyField::kRx ? found_->rx : found_->tx;
-    entry = EncodeDigits(DigitString(settings_.digit_order, check.filled));
-    return State::kFrequencyWrite;
+    new_field_ = EncodeDigits(DigitString(settings_.digit_order, check.filled));
+    return FindAgain(State::kFrequencyWrite);
   }
 
+  // Writes into the record as just found again (wholly inside the file, so
+  // that an edit never lengthens it).
   State FrequencyWrite() {
-    // The file is read anew after every reply: cut short meanwhile by another
-    // program, the record may no longer lie wholly inside it, and an edit never
-    // lengthens the file. The group is then looked for again.
-    if (GroupNumberPosition(system_base_, found_->record) + settings_.last_written_record_byte >
-        file_.Size()) {
-      return State::kGroupSearch;
-    }
     FrequencyField field = *edit_target_;
-    const FieldBytes& entry = field == FrequencyField::kRx ? found_->rx : found_->tx;
     for (int k = 1; k <= 4; ++k) {
-      file_.WriteByte(FieldBytePosition(system_base_, found_->record, field, k), entry[k - 1]);
+      file_.WriteByte(FieldBytePosition(system_base_, found_->record, field, k), new_field_[k - 1]);
     }
     if (settings_.rewrites_code_byte) {
       std::int64_t code = CodeBytePosition(system_base_, found_->record, field);
@@ -214,7 +221,7 @@ class Editor {
     }
     ++change_count_;
     file_.EntryDone();
-    return State::kBlockCheck;  // same system; the pointer bytes are kept
+    return FindAgain(State::kGroupDisplay);  // the new value, read back from the file
   }
 
   Console& console_;
@@ -228,14 +235,15 @@ class Editor {
   float group_ = 0;
   std::optional<FoundGroup> found_;
   std::optional<FrequencyField> edit_target_;
+  FieldBytes new_field_{};        // the accepted entry, encoded, until it is written
+  std::optional<State> resume_;   // where the editor goes on once the group is found again
 };
 
 }  // namespace
 
-bool Tunedit(Run& run, DatVariant variant) {
+void Tunedit(Run& run, DatVariant variant) {
   Editor editor(run, TuneditSettingsFor(variant));
   editor.Edit();
-  return true;
 }
 
 }  // namespace orv::dat

@@ -6,8 +6,8 @@
 namespace orv::dat {
 
 // The interactive editor of one group's RX or TX frequency, entered with the
-// data file open. Returns after its completion line; the file is always
-// handled (true), and the caller ends the DAT run.
-bool Tunedit(Run& run, DatVariant variant);
+// data file open. Returns after its completion line; the caller ends the DAT
+// run.
+void Tunedit(Run& run, DatVariant variant);
 
 }  // namespace orv::dat

@@ -91,7 +91,6 @@ DatFileBuilder OneSystemFile(DatVariant v) {
 struct Session {
   std::string screen;
   Bytes bytes;
-  bool handled = false;
   std::optional<Failure> failure;
 };
 
@@ -100,7 +99,7 @@ Session RunTunedit(DatVariant v, Bytes bytes, std::vector<std::string> replies) 
   MemoryRunResult run =
       RunOnMemory(MemoryFile{std::move(bytes)}, std::move(replies), [&](orv::Run& r) {
         r.file.Open("RADIO.DAT");
-        session.handled = Tunedit(r, v);
+        Tunedit(r, v);
         r.file.Close();
       });
   session.failure = run.failure;
@@ -132,7 +131,6 @@ TEST_P(BothVariants, SystemZeroOrEmptyLeavesWithNoChanges) {
     const Bytes original = OneSystemFile(GetParam()).Bytes();
     Session s = RunTunedit(GetParam(), original, {reply});
     EXPECT_EQ(s.screen, StartScreen(GetParam()) + SystemAsk(reply) + Done(" 0 ")) << reply;
-    EXPECT_TRUE(s.handled);
     EXPECT_EQ(s.bytes, original);
   }
 }

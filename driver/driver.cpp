@@ -42,10 +42,12 @@ ListingResult OfferNewestDataFile() {
     }
   }
   if (!platform::OrdinaryFileExists(kListingFile)) return result;
-  // A file that took the listing's name meanwhile is no listing, and not ours to erase.
-  if (!platform::IsListingMadeByThisRun(kListingFile)) return result;
+  // Read back as it was written, whatever another program has put under its
+  // name since (that file is neither read nor erased).
+  const std::optional<std::string> listing = platform::ReadListingMadeByThisRun(kListingFile);
+  if (!listing) return result;
 
-  std::vector<std::string> items = ReadListingItems(platform::ReadTextFile(kListingFile).value_or(""));
+  std::vector<std::string> items = ReadListingItems(*listing);
   platform::RunCommandLine("erase orvtemp.fil");
   // The newest file's line stands before the listing's two summary items.
   std::string newest = items.size() >= 3 ? items[items.size() - 3] : std::string();
@@ -75,7 +77,12 @@ struct NameChoice {
 // The file the run hands to the converter: the one the spelling designates.
 // A name that finds no file goes on as shown ("File ... not found").
 std::string NameToConvert(const NameChoice& choice, bool& present) {
-  platform::FoundDataFile found = platform::FindDataFile(choice.spelling);
+  platform::FoundDataFile found;
+  try {
+    found = platform::FindDataFile(choice.spelling);
+  } catch (const platform::OutOfFileHandles&) {
+    Fail(kTooManyFiles, place::kDriverPresenceTest);
+  }
   present = found.present;
   return present ? found.path : choice.data_file_name;
 }
@@ -87,7 +94,21 @@ void RunSteps(Run& run, std::string_view command_line) {
   std::string spelling = SpellingFromCommandLine(command_line);
   std::string listed_name;
   if (data_file_name.empty()) {
-    ListingResult listing = OfferNewestDataFile();
+    ListingResult listing;
+    try {
+      listing = OfferNewestDataFile();
+    } catch (const platform::OutOfFileHandles&) {
+      // A folder that could not be read must not look like one without data
+      // files. A listing made before goes, as it would have.
+      try {
+        if (platform::ReadListingMadeByThisRun(kListingFile)) {
+          platform::RunCommandLine("erase orvtemp.fil");
+        }
+      } catch (const platform::OutOfFileHandles&) {
+        // Left for the next run, which erases it first.
+      }
+      Fail(kTooManyFiles, place::kDriverListing);
+    }
     data_file_name = listing.data_file_name;
     listed_name = listing.listed_name;
     spelling = listing.real_name;

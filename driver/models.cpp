@@ -15,11 +15,11 @@ void RetiredNotice(Run& run, std::string_view radio) {
 void NoticeTk931(Run& run, const std::string&) { RetiredNotice(run, kTk931Radio); }
 void NoticeTk931Hd(Run& run, const std::string&) { RetiredNotice(run, kTk931HdRadio); }
 
-const Model* ModelForName(std::string_view data_file_name) {
+const Model* ModelForName(std::string_view data_file_name, std::span<const Model> models) {
   const std::string extension =
       UpperCased(data_file_name.size() > 3 ? data_file_name.substr(data_file_name.size() - 3)
                                            : data_file_name);
-  for (const Model& model : kModels) {
+  for (const Model& model : models) {
     if (model.extension == extension) return &model;
   }
   return nullptr;

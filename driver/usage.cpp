@@ -37,27 +37,6 @@ constexpr std::string_view kHowItGoes =
     "  --help, -h, /?   show this text\n"
     "  --version        show the version\n";
 
-// What a run does to a file of the model, in a few words.
-std::string_view WhatItDoes(ModelCode code) {
-  switch (code) {
-    case ModelCode::kTk431:
-    case ModelCode::kTk941:
-      return "935-940 MHz moved down into the band";
-    case ModelCode::kTk940:
-    case ModelCode::kTk930:
-    case ModelCode::kTk930Hd:
-      return "851-870 MHz moved up into the band";
-    case ModelCode::kDat:
-      return "told apart by a signature in the file; 935-939 and 896-900 MHz\n"
-             "moved by the batch, or typed in with Tunedit";
-    case ModelCode::kTk931:
-    case ModelCode::kTk931Hd:
-      return "no longer supported (a notice, no change)";
-    default:
-      return "";
-  }
-}
-
 std::string RadioText(const Model& model) {
   std::string text(model.radio);
   if (!model.package.empty()) text += " (" + std::string(model.package) + ")";
@@ -66,22 +45,22 @@ std::string RadioText(const Model& model) {
 
 }  // namespace
 
-std::string UsageText() {
+std::string UsageText(std::span<const Model> models) {
   constexpr std::size_t kIndent = 8;  // "  .EXT  "
   constexpr std::size_t kWidest = 18;  // a radio text wider than this gets lines of its own
   std::size_t column = 0;
-  for (const Model& model : kModels) {
+  for (const Model& model : models) {
     const std::size_t width = RadioText(model).size();
     if (width <= kWidest) column = std::max(column, width);
   }
   std::string text(kIntroduction);
   // The converters first, then the retired models.
   for (bool retired : {false, true}) {
-    for (const Model& model : kModels) {
-      if ((model.layout == Layout::kNone) != retired) continue;
+    for (const Model& model : models) {
+      if (model.retired() != retired) continue;
       const std::string radio = RadioText(model);
       text += "  ." + std::string(model.extension) + "  " + radio;
-      std::string_view what = WhatItDoes(model.code);
+      std::string_view what = model.what_it_does;
       if (radio.size() > kWidest) {
         text += ",\n" + std::string(kIndent, ' ');
       } else {

@@ -18,6 +18,7 @@ enum class [[nodiscard]] DiskError {
   kMediumFull,     // no room: full medium, quota, file-size limit (ENOSPC, EDQUOT, EFBIG)
   kDeviceIo,       // any other I/O error
   kNameLost,       // the name no longer designates the open file (deleted, renamed over)
+  kTooManyFiles,   // no file descriptor (handle) left to open it with
 };
 
 // A value, or the error that kept it from being had.

@@ -1,6 +1,7 @@
 // The few command lines the driver hands to the command interpreter, carried
 // out here without any shell: "erase NAME" and "dir PATTERN /od > FILE".
-// Anything else is ignored. The outcome is not reported.
+// Anything else is ignored. The outcome is not reported, but for one: with no
+// file descriptor left, a "dir" throws OutOfFileHandles (names.h).
 #pragma once
 
 #include <optional>
@@ -11,12 +12,12 @@ namespace orv::platform {
 
 void RunCommandLine(std::string_view command_line);
 
-// True when the name designates the listing that a "dir" of this run made
-// (not a file or link put there by another program since).
-bool IsListingMadeByThisRun(std::string_view name);
-
-// The whole content of a small text file (the listing), or nullopt. A link is
-// not followed.
-std::optional<std::string> ReadTextFile(std::string_view name);
+// The text of the listing that this run's "dir" wrote under the name, read
+// back through the descriptor it was written with, never by the name again
+// (another program may have put another file there meanwhile); nullopt when
+// the run holds no listing under that name. The listing is closed then. Once
+// the run has made its listing, "erase" of that name removes only the
+// listing itself, never another file found under the name.
+std::optional<std::string> ReadListingMadeByThisRun(std::string_view name);
 
 }  // namespace orv::platform

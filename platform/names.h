@@ -13,6 +13,14 @@
 
 namespace orv::platform {
 
+// The process (or the whole system) has no file descriptor left (EMFILE,
+// ENFILE; on Windows, no handle): a directory that could not be read is not
+// an empty one, and a listing that could not be made is not a missing one.
+// Thrown by the lookups below, by the data file names and by the commands,
+// so that the run ends with "Too many files" instead of going on as if the
+// folder held nothing.
+struct OutOfFileHandles {};
+
 // True when the name holds a character DOS refuses in a file name: a control
 // character, a double quote, any of + , ; < = > [ ] |, or ":" anywhere but a
 // drive prefix ("A:" at the start).

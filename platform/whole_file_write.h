@@ -13,7 +13,8 @@ namespace orv::platform {
 enum class WholeWriteError {
   kNone,
   kNotAFileName,  // empty, or ending with a separator
-  kExists,      // the path names an existing entry and replacing was not asked for
+  kExists,      // the path names an existing file and replacing was not asked for
+  kNotRegular,  // the path names a link, a folder, a device, a fifo or a socket
   kNoFolder,    // the folder of the path does not exist, or is not a folder
   kNoAccess,    // the system refused to create or replace the file there
   kMediumFull,  // no room, or a size limit reached (ENOSPC, EDQUOT, EFBIG)
@@ -22,7 +23,8 @@ enum class WholeWriteError {
 
 struct WholeWriteResult {
   WholeWriteError error = WholeWriteError::kNone;
-  std::string reason;  // the system's words, for kNoAccess, kMediumFull and kIo
+  std::string reason;  // the system's words, for kNoAccess, kMediumFull and kIo;
+                       // for kNotRegular what is there: "a folder"
 };
 
 // Makes the file at path (taken as the system spells it: no name rules, no
@@ -31,10 +33,13 @@ struct WholeWriteResult {
 //      rename within one file system), readable and writable by the owner and
 //      as the umask allows others;
 //   2. bytes are written to it whole, then brought to the medium (fsync);
-//   3. without replace, an entry already at path (a file, a link, a folder,
-//      even a dangling link) refuses the write with kExists, and that test is
-//      one step with the rename, so that a file appearing meanwhile is never
-//      overwritten; with replace, an existing file at path is replaced;
+//   3. an entry at path that is no regular file (a symbolic link, even a
+//      dangling one, a folder, a device, a fifo, a socket) refuses the write
+//      with kNotRegular, replace or not: only a regular file is ever replaced,
+//      so that --force never puts a file where a device was; without replace,
+//      an existing file refuses the write with kExists, and that test is one
+//      step with the rename, so that a file appearing meanwhile is never
+//      overwritten; with replace, an existing regular file is replaced;
 //   4. the temporary file is renamed to path, and the folder is brought to
 //      the medium, so that the new name survives a power cut.
 // On any failure the temporary file is removed and path is as it was before
@@ -44,8 +49,8 @@ struct WholeWriteResult {
 // a temporary file; a write past the process's file-size limit fails with
 // kMediumFull instead of ending the program. Only a kill that cannot be held
 // (SIGKILL, a power cut) may leave the temporary file, never a half file at
-// path: its name is "." + path's last component + ".orvtmp" + six random
-// letters, in path's folder.
+// path: its name is ".orvtmp" + eight random letters, in path's folder (a
+// length of its own, so that any name the folder takes can be written).
 WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::uint8_t>& bytes,
                                 bool replace);
 

@@ -27,6 +27,7 @@ std::string_view FailureText(DiskError error) {
     case DiskError::kNameLost: return kPathFileAccessError;
     case DiskError::kLockedByOther: return kPermissionDenied;
     case DiskError::kMediumFull: return kDiskFull;
+    case DiskError::kTooManyFiles: return kTooManyFiles;
     case DiskError::kDeviceIo:
     case DiskError::kNone: break;
   }

@@ -19,6 +19,7 @@ inline constexpr std::string_view kOverflow = "Overflow";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
 inline constexpr std::string_view kDeviceIoError = "Device I/O error";
 inline constexpr std::string_view kInputPastEnd = "Input past end of file";
+inline constexpr std::string_view kTooManyFiles = "Too many files";
 
 // Where a failure happened, shown in the report as "MMMM:SSSS": the module
 // (one per source area) and the operation within it. Stable from run to run so
@@ -31,6 +32,8 @@ struct FailurePlace {
 namespace place {
 inline constexpr FailurePlace kDriverPresenceTest{0x0001, 0x0010};
 inline constexpr FailurePlace kDriverMemory{0x0001, 0x0011};
+// The listing of the newest data file (the "dir" and "erase" commands).
+inline constexpr FailurePlace kDriverListing{0x0001, 0x0012};
 inline constexpr FailurePlace kConsoleReply{0x0001, 0x0020};
 inline constexpr FailurePlace kDataFileOpen{0x0002, 0x0010};
 inline constexpr FailurePlace kDataFileRead{0x0002, 0x0020};

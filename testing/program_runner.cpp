@@ -120,10 +120,10 @@ ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& arg
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options) {
   const bool other_programs = DrivesOtherPrograms();
-  if (other_programs && options.file_size_limit) {
+  if (other_programs && (options.file_size_limit || options.open_files_limit)) {
     // A limit set here would not reach what the wrapper runs (wine writes
     // through a server of its own): such a test belongs to the built programs.
-    throw std::logic_error("RLIMIT_FSIZE cannot be set for " + binary);
+    throw std::logic_error("resource limits cannot be set for " + binary);
   }
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -148,6 +148,13 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.open_files_limit && !other_programs) {
+      // Only the three standard descriptors reach the program.
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_files_limit);
+      setrlimit(RLIMIT_NOFILE, &limit);
     }
     if (options.unprivileged && !other_programs && geteuid() == 0) {
       if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(121);

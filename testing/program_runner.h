@@ -26,6 +26,9 @@ struct RunOptions {
   bool unprivileged = false;
   // RLIMIT_FSIZE for the run, in bytes (only for the programs built beside the tests).
   std::optional<std::int64_t> file_size_limit;
+  // RLIMIT_NOFILE for the run: how many file descriptors it may hold, the
+  // three standard ones included (only for the programs built beside the tests).
+  std::optional<int> open_files_limit;
   // Standard input stays open (and silent) after the input text, until the program ends.
   bool keep_input_open = false;
   // Sent once, when the output first holds signal_after (a stop at a question).

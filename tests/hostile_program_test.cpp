@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -454,6 +455,100 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
             "Enter the full file name saved by the KW radio prg [name.ext]? RADIO.900\n"
             "Processing data file for TK-431..\nProcess Complete\n");
   EXPECT_EQ(dir.Read("precious"), Bytes({'k', 'e', 'e', 'p', '\n'}));
+}
+
+// 12. With no file descriptor left, neither the data file nor a folder that
+// cannot be read is taken for a missing one: the run ends with "Too many
+// files", and no listing is left behind.
+TEST(HostileProgram, RunningOutOfFileDescriptorsIsReportedAsTooManyFiles) {
+  if (DrivesOtherPrograms()) GTEST_SKIP() << "the limit would not reach the Windows programs";
+  struct Case {
+    const char* what;
+    int limit;
+    std::vector<std::string> args;
+    std::vector<const char*> files;
+    const char* place;
+  };
+  const std::vector<Case> cases = {
+      {"the data file named", 3, {"radio.900"}, {"radio.900"}, "0002:0010"},
+      {"the name found ignoring case", 3, {"RADIO.900"}, {"radio.900"}, "0001:0010"},
+      {"no name, no room for the listing", 3, {}, {"radio.900"}, "0001:0012"},
+      {"no name, no room for the second listing", 4, {}, {"radio.900", "k.dat"}, "0001:0012"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    for (const char* name : c.files) dir.Write(name, Sample());
+    RunOptions options;
+    options.input = "\n\n";
+    options.open_files_limit = c.limit;
+    const ProgramRun run = RunProgram(dir, c.args, options);
+    const std::string report = FailureReport("Too many files", c.place);
+    ASSERT_GE(run.out.size(), report.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - report.size()), report) << run.out;
+    EXPECT_EQ(run.out.find("not found"), std::string::npos) << run.out;
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_NE(run.err.find("Too many files"), std::string::npos) << run.err;
+    std::vector<std::string> names(c.files.begin(), c.files.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.Names(), names) << "no listing left behind";
+    EXPECT_EQ(dir.Read("radio.900"), Sample());
+  }
+}
+
+// 13. Another program renames its own file over the listing at any moment
+// after the listing is written: the run still offers what its own listing
+// says (read through the descriptor it wrote with), and the other file is
+// neither read nor erased.
+TEST(HostileProgram, ListingReplacedWhileTheRunHoldsItIsLeftAlone) {
+  const std::string other = "EVIL     900      4096 12-23-26  7:56a\r\n"
+                            "        1 file(s)       4096 bytes\r\n"
+                            "                  99999 bytes free\r\n";
+  bool replaced_at_all = false;
+  for (int moment = 0;; ++moment) {
+    SCOPED_TRACE("replaced at the listing's call " + std::to_string(moment) + " after its write");
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    dir.WriteText("other", other);
+    long listing_fd = -1;
+    bool opening = false, written = false, replaced = false;
+    int calls = 0;
+    auto names_listing = [&](const TraceStep& step) {
+      const bool by_path = step.number == SYS_openat || step.number == SYS_newfstatat ||
+                           step.number == SYS_unlinkat || step.number == SYS_statx;
+      return by_path && BaseName(TracedString(step.pid, step.args[1])) == "orvtemp.fil";
+    };
+    auto run = RunTraced(dir, {}, "\n", [&](const TraceStep& step) {
+      if (step.number == SYS_openat && step.entry && names_listing(step)) {
+        opening = (step.args[2] & O_CREAT) != 0;
+      } else if (step.number == SYS_openat && !step.entry && opening) {
+        listing_fd = step.result;
+        opening = false;
+      }
+      const bool on_listing = listing_fd >= 0 && static_cast<long>(step.args[0]) == listing_fd;
+      if (!written) {
+        written = on_listing && !step.entry && (step.number == SYS_write || step.number == SYS_pwrite64);
+        return 0;
+      }
+      // The unlink itself is left out: no system call removes a name only
+      // while it is still the file the run checked a moment before.
+      if (replaced || !step.entry || step.number == SYS_unlinkat) return 0;
+      if (!names_listing(step) && !(on_listing && step.number != SYS_close)) return 0;
+      if (calls++ != moment) return 0;
+      replaced = rename(dir.PathOf("other").c_str(), dir.PathOf("orvtemp.fil").c_str()) == 0;
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    ASSERT_TRUE(written) << run->out;
+    if (!replaced) break;
+    replaced_at_all = true;
+    EXPECT_EQ(AfterBanner(run->out),
+              "The latest file used was: RADIO.900\n"
+              "To use this file, Hit Enter or Y to accept or Enter N to pick another.? \n"
+              "Processing data file for TK-431..\nProcess Complete\n");
+    EXPECT_EQ(dir.ReadText("orvtemp.fil"), other);
+  }
+  EXPECT_TRUE(replaced_at_all);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Tunedit through the built binary: whole editing sessions on DAT files on the
 // disk, through a pipe and on a real terminal.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "testing/dat_file.h"
 #include "testing/program_runner.h"
@@ -141,6 +145,101 @@ TEST(TuneditProgram, ReadOnlyFileRefusesTheEditAndStaysAsItWas) {
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
   EXPECT_EQ(run.exit_code, 255);
   EXPECT_EQ(dir.Read("radio.dat"), original);
+}
+
+// Another program changes the file while the new frequency is typed. The edit
+// goes to the group as the file now holds it, or, when the group or its
+// system is gone, the user is told so as if it had been chosen now, and
+// nothing is written.
+TEST(TuneditProgram, FileChangedWhileTheFrequencyIsTypedIsReadAgain) {
+  // Writes the file's new bytes into the same file, as an editor working in
+  // place would (the run keeps the file open under its name).
+  auto overwrite_in_place = [](const ScratchDir& dir, const Bytes& bytes) {
+    const int fd = open(dir.PathOf("radio.dat").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
+    close(fd);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(DatFileBuilder&, DatVariant)> change;  // what the other program does
+    int written_system;                            // where RX 927.5 is written (0: nowhere)
+    int written_record;
+    const char* said;  // shown right after the entry, before the system question
+  };
+  const auto moved_system = [](DatVariant v) {
+    // System 3's block copied to pointer 600, the pointer set there.
+    DatFileBuilder b = RadioFile(v);
+    DatFileBuilder moved(v);
+    moved.System(3, 600, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
+    for (std::int64_t at = 1; at <= static_cast<std::int64_t>(b.Bytes().size()); ++at) {
+      if (at < DatBaseOf(200) || at >= DatGroupNumberAt(DatBaseOf(200), 2)) continue;
+      moved.Set(at - DatBaseOf(200) + DatBaseOf(600), b.Bytes()[at - 1]);
+    }
+    return moved;
+  };
+  const std::vector<Case> cases = {
+      {"the group moved to another record",
+       [](DatFileBuilder& b, DatVariant) { b.GroupNumber(3, 0, 20).GroupNumber(3, 1, 10); }, 3, 0, nullptr},
+      {"the group renumbered", [](DatFileBuilder& b, DatVariant) { b.GroupNumber(3, 1, 30); }, 0, 0,
+       "Group Not found. "},
+      {"the group count lowered",
+       [](DatFileBuilder& b, DatVariant v) { b.Set(DatGroupCountAt(v, 3, b.Base(3)), 1); }, 0, 0,
+       "Group Not found. "},
+      {"the system taken out", [](DatFileBuilder& b, DatVariant) { b.Set(DatPointerHighAt(3), 0xFF); }, 0, 0,
+       "Not a valid system! "},
+      {"the system without groups",
+       [](DatFileBuilder& b, DatVariant) { b.Set(DatPointerLowAt(3), 0xFF); }, 0, 0, "Group Not found. "},
+      {"the system made trunked",
+       [](DatFileBuilder& b, DatVariant v) { b.Set(DatTypeByteAt(v, 3, b.Base(3)), 0x00); }, 0, 0,
+       "Trunked System detected. "},
+      {"the system moved", nullptr, 3, 1, nullptr},
+  };
+  for (DatVariant v : {DatVariant::kKpg49d, DatVariant::kKpg35d}) {
+    const bool k49 = v == DatVariant::kKpg49d;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k49 ? "KPG49D, " : "KPG35D, ") + c.what);
+      DatFileBuilder changed = c.change ? RadioFile(v) : moved_system(v);
+      if (c.change) c.change(changed, v);
+      ScratchDir dir;
+      dir.Write("radio.dat", RadioFile(v).Bytes());
+      PtySession session(dir, {"radio.dat"});
+      for (const auto& [question, reply] :
+           std::vector<std::pair<std::string, std::string>>{{"Hit Enter.? ", "E"},
+                                                            {kSystemAsk, "3"},
+                                                            {"Input a Group number? ", "20"},
+                                                            {kChoiceAsk, "R"}}) {
+        ASSERT_TRUE(session.WaitFor(question)) << session.Output();
+        session.Send(reply + "\r");
+      }
+      ASSERT_TRUE(session.WaitFor("Enter RX Freq: (902-928mhz) ? ")) << session.Output();
+      overwrite_in_place(dir, changed.Bytes());
+      session.Send("927.5\r");
+      const std::string entry = "Enter RX Freq: (902-928mhz) ? 927.5\r\n";
+      if (c.written_system != 0) {
+        ASSERT_TRUE(session.WaitFor("Rx Freq. : 927.5000")) << session.Output();
+        session.Send("q\r");
+      } else {
+        ASSERT_TRUE(session.WaitFor(entry + c.said + kSystemAsk)) << session.Output();
+      }
+      ASSERT_TRUE(session.WaitFor(kSystemAsk)) << session.Output();
+      session.Send("0\r");
+      ASSERT_TRUE(session.WaitFor(std::string("Proccessing Complete. ") +
+                                  (c.written_system != 0 ? "1" : "0") + " Change(s) made."))
+          << session.Output();
+      EXPECT_EQ(session.WaitExit(), 0);
+      if (c.written_system != 0) {
+        changed.Field(c.written_system, c.written_record, FrequencyField::kRx,
+                      k49 ? testkit::FieldBytes{0x00, 0x00, 0x75, 0x92}
+                          : testkit::FieldBytes{0x00, 0x50, 0x27, 0x09});
+        if (k49 && c.written_record == 1) {
+          changed.CodeByte(c.written_system, c.written_record, FrequencyField::kRx, 0x32);
+        }
+      }
+      EXPECT_EQ(dir.Read("radio.dat"), changed.Bytes());
+    }
+  }
 }
 
 TEST(TuneditProgram, EditOnARealTerminal) {

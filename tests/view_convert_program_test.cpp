@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,6 +131,82 @@ TEST(ViewConvertTo, NeverWritesOverItsOriginalNorWhereItCannot) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "orvantik-view: copy.910: cannot be written: File too large; no copy written\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"radio.910"});
+}
+
+// --force replaces a regular file and nothing else: a link, a folder, a fifo,
+// a socket or a device at OUT refuses the copy and stays as it is.
+TEST(ViewConvertTo, ForceReplacesOnlyARegularFile) {
+  ScratchDir dir;
+  const Bytes tk941 = testkit::Tk941File();
+  dir.Write("radio.910", tk941);
+  dir.Write("target.910", {7, 7});
+  ASSERT_EQ(symlink("target.910", dir.PathOf("link.910").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.PathOf("folder.910").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.PathOf("fifo.910").c_str(), 0644), 0);
+  struct Case {
+    std::string out;
+    std::string what;
+  };
+  std::vector<Case> cases = {
+      {"link.910", "a symbolic link"}, {"folder.910", "a folder"}, {"fifo.910", "a fifo"}};
+  const std::string socket_path = dir.PathOf("socket.910");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (socket_path.size() < sizeof address.sun_path) {
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    cases.push_back({"socket.910", "a socket"});
+  }
+  for (const Case& c : cases) {
+    for (bool force : {true, false}) {
+      SCOPED_TRACE(c.out + (force ? " --force" : ""));
+      std::vector<std::string> args = {"--convert-to", c.out, "radio.910"};
+      if (force) args.insert(args.begin(), "--force");
+      const ProgramRun run = RunView(dir, args);
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.err, "orvantik-view: " + c.out + " is " + c.what +
+                             ", not a regular file: a copy replaces nothing else; no copy written\n");
+    }
+  }
+  close(listener);
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.PathOf("link.910").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(dir.PathOf("fifo.910").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(dir.PathOf("folder.910").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(dir.Read("target.910"), (Bytes{7, 7}));
+  EXPECT_EQ(dir.Read("radio.910"), tk941);
+
+  // The system's own device, by a user who could not replace it anyway: the
+  // refusal says what it is before anything is tried.
+  OpenDirToAll(dir);
+  RunOptions unprivileged;
+  unprivileged.unprivileged = true;
+  const ProgramRun device = RunBinary(ORVANTIK_VIEW_BINARY, dir,
+                                      {"--force", "--convert-to", "/dev/null", "radio.910"},
+                                      unprivileged);
+  EXPECT_EQ(device.exit_code, 1);
+  EXPECT_EQ(device.err,
+            "orvantik-view: /dev/null is a device, not a regular file: a copy replaces nothing "
+            "else; no copy written\n");
+}
+
+// OUT may be as long as a name the folder takes: the temporary file's name
+// does not grow with it.
+TEST(ViewConvertTo, TheLongestNameTakesACopy) {
+  const Bytes tk941 = testkit::Tk941File();
+  for (std::size_t length : {std::size_t{242}, std::size_t{255}}) {
+    ScratchDir dir;
+    dir.Write("radio.910", tk941);
+    const std::string out = std::string(length - 4, 'a') + ".910";
+    const ProgramRun run = RunView(dir, {"--convert-to", out, "radio.910"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(dir.Read(out), OrvantikOnACopy({"RADIO.910", tk941}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{out, "radio.910"}));
+  }
 }
 
 // The system calls of the copy's write made to fail one at a time, and the

@@ -1,8 +1,14 @@
 // orvantik-view through the built binaries: on a file of every model, what the
 // preview says the conversion does is what orvantik then writes, and neither a
 // view nor a preview changes the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "testing/csv_reader.h"
 #include "testing/program_runner.h"
@@ -225,6 +231,139 @@ TEST(ViewProgram, ErrorsAndExitCodes) {
     }
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{".hidden.900", "notes.txt"}));
+}
+
+// orvantik-view in the directory with standard output arranged by the test
+// (a full disk, a pipe nobody reads) and standard error kept in a file.
+ProgramRun RunViewArranged(const ScratchDir& dir, const std::vector<std::string>& args,
+                           const std::function<void()>& arrange_output) {
+  ScratchDir errors;
+  const std::string err_path = errors.PathOf("err");
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(ViewProgramUnderTest(), args, storage);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_in = open("/dev/null", O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (null_in < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
+    dup2(null_in, 0);
+    dup2(err, 2);
+    arrange_output();
+    execv(argv[0], argv.data());
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ProgramRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = errors.ReadText("err");
+  return run;
+}
+
+// Standard output that takes nothing: every mode says so on standard error
+// and exits 1; a converted copy that is written but whose report is lost
+// exits 3, the copy whole in its place.
+TEST(ViewProgram, StandardOutputThatTakesNothingIsToldAndIsNoSuccess) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string reason;  // the Linux words
+  } outputs[] = {
+      {"/dev/full",
+       [] {
+         const int full = open("/dev/full", O_WRONLY);
+         dup2(full, 1);
+       },
+       "No space left on device"},
+      {"a pipe whose reader is gone",
+       [] {
+         int fds[2];
+         if (pipe(fds) != 0) _exit(121);
+         close(fds[0]);
+         dup2(fds[1], 1);
+         signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+       },
+       "Broken pipe"},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {"RADIO.910"}, {"--csv", "RADIO.910"}, {"--help"}, {"--version"}, {"--preview", "RADIO.910"}};
+  const std::string prefix = "orvantik-view: standard output: ";
+  // The last line of standard error (a CSV run puts its notes before it);
+  // the Windows programs give the system's own words.
+  auto expect_told = [&](const std::string& err, const std::string& reason) {
+    ASSERT_FALSE(err.empty());
+    ASSERT_EQ(err.back(), '\n');
+    const std::size_t start = err.rfind('\n', err.size() - 2);
+    const std::string last = err.substr(start == std::string::npos ? 0 : start + 1);
+    if (DrivesOtherPrograms()) {
+      EXPECT_EQ(last.rfind(prefix, 0), 0u) << err;
+      EXPECT_GT(last.size(), prefix.size() + 1) << err;
+    } else {
+      EXPECT_EQ(last, prefix + reason + "\n");
+    }
+  };
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.what);
+    for (const std::vector<std::string>& args : modes) {
+      SCOPED_TRACE(args[0]);
+      ScratchDir dir;
+      dir.Write("RADIO.910", testkit::Tk941File());
+      const ProgramRun run = RunViewArranged(dir, args, output.arrange);
+      EXPECT_EQ(run.exit_code, 1);
+      expect_told(run.err, output.reason);
+    }
+    ScratchDir dir;
+    dir.Write("RADIO.910", testkit::Tk941File());
+    const ProgramRun run =
+        RunViewArranged(dir, {"--convert-to", "COPY.910", "RADIO.910"}, output.arrange);
+    EXPECT_EQ(run.exit_code, 3);
+    expect_told(run.err, output.reason);
+    ScratchDir reference;
+    reference.Write("RADIO.910", testkit::Tk941File());
+    ASSERT_EQ(RunView(reference, {"--convert-to", "COPY.910", "RADIO.910"}).exit_code, 0);
+    EXPECT_EQ(dir.Read("COPY.910"), reference.Read("COPY.910"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"COPY.910", "RADIO.910"}));
+  }
+}
+
+// A KPG49D system far into a file longer than 64 KiB whose pointer ends the
+// run with "Overflow": the preview says what orvantik then does.
+TEST(ViewProgram, PreviewOfAnOverflowPast64KibSaysWhatOrvantikDoes) {
+  Bytes bytes = DatFileBuilder(dat::DatVariant::kKpg49d)
+                    .System(1, 100, 1)
+                    .Field(1, 0, dat::FrequencyField::kRx, {0x50, 0x12, 0x55, 0x93})
+                    .Bytes();
+  bytes.resize(70'000, 0);
+  // System 2 at pointer FE00: its records reach past position 65536.
+  bytes[DatPointerLowAt(2) - 1] = 0x00;
+  bytes[DatPointerHighAt(2) - 1] = 0xFE;
+  bytes[DatGroupCountAt(dat::DatVariant::kKpg49d, 2, DatBaseOf(0xFE00)) - 1] = 20;
+  ScratchDir dir;
+  dir.Write("RADIO.DAT", bytes);
+  const ProgramRun preview = RunView(dir, {"--preview", "RADIO.DAT"});
+  EXPECT_EQ(preview.exit_code, 0) << preview.err;
+  EXPECT_NE(preview.out.find("system 1 record 0 group 0 RX  935.5125    927.5125   moves into band"),
+            std::string::npos)
+      << preview.out;
+  EXPECT_NE(preview.out.find("system 2 (pointer FE00): orvantik stops here with the failure report "
+                             "\"Overflow\""),
+            std::string::npos)
+      << preview.out;
+  EXPECT_NE(preview.out.find("orvantik would stop with the failure report \"Overflow\" and exit code 255: only\n"
+                             "the changes shown above would be made"),
+            std::string::npos)
+      << preview.out;
+  EXPECT_EQ(preview.out.find("File not supported"), std::string::npos) << preview.out;
+
+  RunOptions batch;
+  batch.input = "\n";
+  const ProgramRun run = RunProgram(dir, {"RADIO.DAT"}, batch);
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_NE(run.out.find("Overflow"), std::string::npos);
+  Bytes converted = bytes;
+  converted[DatFieldByteAt(DatBaseOf(100), 0, dat::FrequencyField::kRx, 3) - 1] = 0x75;
+  converted[DatFieldByteAt(DatBaseOf(100), 0, dat::FrequencyField::kRx, 4) - 1] = 0x92;
+  EXPECT_EQ(dir.Read("RADIO.DAT"), converted);
 }
 
 // The count of entries reads right for one entry as for many.

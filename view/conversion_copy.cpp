@@ -1,6 +1,5 @@
 #include "view/conversion_copy.h"
 
-#include "driver/driver.h"
 #include "runtime/memory_run.h"
 
 namespace orv::view {
@@ -18,7 +17,7 @@ ConversionRun ConvertCopy(const ViewModel& model, const std::string& name, const
   // The very routine orvantik runs for the model; the mode question of a DAT
   // file is answered with Enter (the batch).
   MemoryRunResult result = RunOnMemory(MemoryFile{before}, {""}, [&](Run& run) {
-    RunModelRoutine(run, model.model->code, name);
+    model.model->routine(run, name);
   });
   ConversionRun run;
   if (result.failure) run.failure = result.failure->text;

@@ -24,8 +24,11 @@ int main(int argc, char** argv) {
         return orv::platform::SameExistingFile(a, b);
       }};
   orv::view::CommandResult result = orv::view::RunViewCommand(args, files);
-  const bool shown = orv::platform::WriteStandardOutput(result.out).ok;
-  orv::platform::WriteStandardError(result.err);
-  if (!shown && result.exit_code == 0) return 1;
-  return result.exit_code;
+  const orv::platform::StandardWrite shown = orv::platform::WriteStandardOutput(result.out);
+  std::string err = result.err;
+  if (!shown.ok) err += "orvantik-view: standard output: " + shown.reason + "\n";
+  // Nothing more can be done when standard error takes nothing either: the
+  // exit status still tells.
+  orv::platform::WriteStandardError(err);
+  return orv::view::ExitStatus(result, shown.ok);
 }

@@ -4,18 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "view/comparison.h"
+#include "view/conversion_copy.h"
+#include "view/entry_record.h"
+#include "view/survey.h"
 #include "view/view_model.h"
 
 namespace orv::view {
 
-// The most any layout reaches lies well inside this; larger files are read this far.
+// A file longer than this is longer than its layout expects: a warning says so.
 inline constexpr std::int64_t kReadLimit = 64 * 1024;
-// A comparison reads further, so that a stray change anywhere in a file that
-// is larger by mistake is still seen; a converted copy is made only of a file
-// read whole, at most this long.
+// Every mode reads this far: further than any layout reaches (a DAT system may
+// lie past 64 KiB), and far enough that a comparison sees a stray change in a
+// file that is larger by mistake; a converted copy is made only of a file read
+// whole, at most this long.
 inline constexpr std::int64_t kDiffReadLimit = 16 * 1024 * 1024;
 
 struct FileFacts {
@@ -39,6 +46,29 @@ struct Report {
   std::string out;
   std::string notes;
 };
+
+// What a view finds, before any of it is printed: the survey, and one record
+// per entry in the survey's order.
+struct Findings {
+  Survey survey;
+  std::vector<EntryRecord> records;
+};
+Findings FindingsOf(const ViewModel& model, const FileFacts& file);
+
+// Everything a preview and a converted copy tell, from one run of the
+// conversion: a record per entry (before and after), the counts, and the
+// sentences of the summary.
+struct PreviewFindings {
+  Survey survey;
+  std::vector<EntryRecord> records;
+  ConversionRun run;
+  std::map<EntryStatus, int> counts;
+  int leaving = 0;           // entries that leave the band
+  std::string outcome;       // how orvantik would end
+  std::string lengthening;   // when the conversion lengthens the file
+  std::vector<ByteRun> outside;  // bytes outside the entries that would change
+};
+PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file);
 
 Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);

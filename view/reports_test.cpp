@@ -110,8 +110,8 @@ TEST(Preview, AFailingConversionShowsWhatItConvertsFirstAndWhereItStops) {
   ASSERT_GE(notes.size(), 2u);
   EXPECT_EQ(notes[1], "list 5 (pointer E5E9): orvantik stops here with the failure report \"Overflow\"");
   EXPECT_TRUE(HasNote(report,
-            "orvantik would stop with the failure report \"Overflow\": only the changes shown above "
-            "would be made, the rest of the file would stay as it is."));
+            "orvantik would stop with the failure report \"Overflow\" and exit code 255: only the "
+            "changes shown above would be made, the rest of the file would stay as it is."));
   const ConvertedCopy copy =
       ConvertedCopyOf(ModelOf("RADIO.910", bytes), Facts("RADIO.910", bytes), {}, false);
   EXPECT_EQ(copy.refusal, "the conversion would stop with the failure report \"Overflow\"");

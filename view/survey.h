@@ -1,7 +1,8 @@
 // Every channel entry that the converter of a file visits, in the order it
-// visits them, found by the converter's own layout walk run on an in-memory
-// copy; with the lists, blocks and systems the walk skips, and where the walk
-// stops when the converter would stop with a failure.
+// visits them, found by the converter's own layout walk (the survey walk of
+// the file's form) run on an in-memory copy; with the lists, blocks and
+// systems the walk skips, and where the walk stops when the converter would
+// stop with a failure.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,15 @@
 #include <vector>
 
 #include "runtime/entry_bytes.h"
-#include "view/frequency_reading.h"
+#include "runtime/file_form.h"
+#include "runtime/frequency_reading.h"
 #include "view/view_model.h"
 
 namespace orv::view {
 
-enum class EntryKind { kKpg16dEntry, kKpg25dRecord, kKpg5dSlot, kKpg49dField, kKpg35dField };
-
 struct SurveyEntry {
   std::string where;  // "list 0 record 2"
-  EntryKind kind;
+  const EntryForm* form = nullptr;  // how its bytes read
   EntryBytes bytes;   // as the layout describes the entry
   // The entry's first position (its code word's low byte, or FieldByte 1).
   std::int64_t first() const { return bytes.frequency[0]; }
@@ -49,28 +49,12 @@ struct Survey {
 // size: the whole file's length (bytes may hold only its start).
 Survey SurveyFile(const ViewModel& model, const Bytes& bytes, std::int64_t size);
 
-// The byte at a 1-based position; 0 past the end, as the converter reads it.
-int ByteAt(const Bytes& bytes, std::int64_t position);
-
 // "9A41 flag 06", "7EB0", "50 12 55 93 code 33", "25 51 35 09".
 std::string StoredText(const SurveyEntry& entry, const Bytes& bytes);
 Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes);
 
-// What an entry that holds no channel stores, for each kind of entry: every
-// byte of its frequency equal to filler. Programming packages clear an unused
-// channel to zero: a KPG16D or KPG25D code 0000 (read as 851.0000 MHz, or no
-// reading), a KPG5D code 0000 (far below any band), a DAT field 00 00 00 00
-// (0.0000 MHz). A byte past the end of the file reads as 0 too, as the
-// converter reads it.
-struct EmptyEntryRule {
-  EntryKind kind;
-  int filler;
-};
-inline constexpr EmptyEntryRule kEmptyEntryRules[] = {
-    {EntryKind::kKpg16dEntry, 0x00}, {EntryKind::kKpg25dRecord, 0x00},
-    {EntryKind::kKpg5dSlot, 0x00},   {EntryKind::kKpg49dField, 0x00},
-    {EntryKind::kKpg35dField, 0x00},
-};
+// Every byte of its frequency equal to its form's filler (a byte past the end
+// of the file reads as 0, as the converter reads it).
 bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes);
 // The entry's MHz as shown: "empty" when it holds no channel, else MhzText.
 std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes);

@@ -26,7 +26,7 @@ testkit::ConverterRun RecordConversion(const ViewModel& model, Bytes bytes) {
   MemoryFile file{std::move(bytes)};
   return testkit::RunConverter(
       file, [&](orv::Run& run, const std::string& name) {
-        RunModelRoutine(run, model.model->code, name);
+        model.model->routine(run, name);
       },
       {""});
 }

@@ -22,7 +22,10 @@ TEST(Table, TextAlignsAndLeavesOutEmptyColumnsCsvQuotes) {
   csv.columns = {"Where", "Note"};
   csv.Add({"list 0", "pointer 6850, 3 records"});
   csv.Add({"a \"b\"", ""});
-  EXPECT_EQ(CsvTable(csv), "Where,Note\nlist 0,\"pointer 6850, 3 records\"\n\"a \"\"b\"\"\",\n");
+  // A line break, of either kind, stays inside its field.
+  csv.Add({"two\nlines", "a\rb"});
+  EXPECT_EQ(CsvTable(csv), "Where,Note\nlist 0,\"pointer 6850, 3 records\"\n\"a \"\"b\"\"\",\n"
+                           "\"two\nlines\",\"a\rb\"\n");
 }
 
 TEST(Table, WrappedBreaksAtBlanksAndKeepsLongWordsWhole) {

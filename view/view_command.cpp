@@ -5,25 +5,23 @@
 #include "platform/ascii.h"
 #include "platform/terminal_text.h"
 #include "view/reports.h"
+#include "view/table.h"
 
 namespace orv::view {
 namespace {
 
-constexpr int kShown = 0;
-constexpr int kFileRefused = 1;
-constexpr int kBadUsage = 2;
+constexpr int kShown = kExitShown;
+constexpr int kFileRefused = kExitRefused;
+constexpr int kBadUsage = kExitBadUsage;
 
-const char kUsage[] =
+// The help; "@models\n" stands for the paragraph that names each model's
+// extension and radio, from the model table.
+constexpr std::string_view kUsage =
     "Usage: orvantik-view [--csv] [--bytes] FILE\n"
     "       orvantik-view [--csv] [--bytes] --preview FILE\n"
     "       orvantik-view [--csv] [--bytes] --diff BEFORE AFTER\n"
     "       orvantik-view [--force] [--preview] --convert-to OUT FILE\n"
-    "Shows, without changing anything, the channel entries of a radio data file\n"
-    "with their frequencies in MHz, as orvantik finds them. The radio is told by\n"
-    "the extension, in any case: 900 TK-431, 910 TK-941, 810 TK-940, B80 TK-930,\n"
-    "F80 TK-930HD, DAT TK-481/981 (signature \"49\") or TK-481 (\"35\"). FILE is\n"
-    "opened for reading only; its first 64 KiB are read. An entry that holds no\n"
-    "channel shows as empty.\n"
+    "@models\n"
     "  --preview     runs the conversion on a copy in memory and shows, for each\n"
     "                entry, the frequency before and after and whether it moves\n"
     "                into 902-928 MHz (a DAT file as by the batch, not Tunedit),\n"
@@ -36,7 +34,8 @@ const char kUsage[] =
     "                would convert it (DAT files: the batch), and leaves FILE as it\n"
     "                is: a dry run and a backup in one step. OUT is written whole or\n"
     "                not at all; an existing OUT is refused\n"
-    "  --force       with --convert-to: replaces an existing OUT\n"
+    "  --force       with --convert-to: replaces an existing OUT that is a regular\n"
+    "                file (never a link, a folder, a device, a fifo or a socket)\n"
     "  --bytes       the tables also show each entry's position and stored bytes\n"
     "  --csv         one CSV table for a spreadsheet (File, Model, Where, Position,\n"
     "                Before, After, MHz before, MHz after, Status); the notes and\n"
@@ -45,10 +44,50 @@ const char kUsage[] =
     "  --version     show the version\n"
     "An entry that \"moves outside band\" changes but does not land in the band:\n"
     "check it before loading the radio.\n"
-    "Exit codes: 0 shown (also when the conversion would fail, whatever --diff\n"
-    "finds, and whatever the warnings say) or copy written, 1 a file could not be\n"
-    "read or is not a data file that orvantik converts, or no copy was written,\n"
-    "2 bad usage.\n";
+    "Exit statuses:\n"
+    "  0  shown (also when the conversion would fail, whatever --diff finds and\n"
+    "     whatever the warnings say), or the copy written and its report shown\n"
+    "  1  a file could not be read or is not a data file that orvantik converts,\n"
+    "     no copy was written, or standard output could not be written\n"
+    "  2  bad usage\n"
+    "  3  the copy is written; its report could not be shown\n";
+
+// "DAT TK-481/981 (signature "49") or TK-481 ("35")", "900 TK-431".
+std::string ExtensionAndRadio(const Model& model) {
+  std::string text = std::string(model.extension) + " ";
+  bool first_signature = true;
+  for (std::size_t i = 0; i < model.forms.size(); ++i) {
+    const FileForm& form = model.forms[i];
+    if (i > 0) text += " or ";
+    text += std::string(!form.help_name.empty() ? form.help_name
+                        : !form.radio.empty()   ? form.radio
+                                                : model.radio);
+    if (form.signature != nullptr) {
+      const std::string bytes = {static_cast<char>(form.signature->first),
+                                 static_cast<char>(form.signature->second)};
+      text += std::string(first_signature ? " (signature \"" : " (\"") + bytes + "\")";
+      first_signature = false;
+    }
+  }
+  return text;
+}
+
+std::string ModelsParagraph(std::span<const Model> models) {
+  std::string text =
+      "Shows, without changing anything, the channel entries of a radio data file with their "
+      "frequencies in MHz, as orvantik finds them. The radio is told by the extension, in any "
+      "case: ";
+  bool first = true;
+  for (const Model& model : models) {
+    if (model.retired()) continue;
+    text += (first ? "" : ", ") + ExtensionAndRadio(model);
+    first = false;
+  }
+  text += ". FILE is opened for reading only; at most its first 16 MiB are read. An entry that "
+          "holds no channel shows as empty.";
+  // A width that keeps the lines as they always were.
+  return Wrapped(text, 76);
+}
 
 struct Request {
   enum class Mode { kView, kPreview, kDiff, kConvert, kHelp, kVersion } mode = Mode::kView;
@@ -197,6 +236,8 @@ std::string WriteProblem(const std::string& out, const platform::WholeWriteResul
     case platform::WholeWriteError::kExists:
       return out + " already exists (--force replaces it)";
     case platform::WholeWriteError::kNoFolder: return out + ": no such folder";
+    case platform::WholeWriteError::kNotRegular:
+      return out + " is " + result.reason + ", not a regular file: a copy replaces nothing else";
     case platform::WholeWriteError::kNoAccess:
     case platform::WholeWriteError::kMediumFull:
     case platform::WholeWriteError::kIo: return out + ": cannot be written: " + result.reason;
@@ -229,29 +270,41 @@ CommandResult ConvertTo(const Request& request, const LoadedFile& file, const Vi
                            std::to_string(copy.bytes.size()) + " bytes); " + file.facts.name +
                            " is unchanged.\n";
   if (request.options.format == Format::kCsv) {
-    return {kShown, copy.report.out, copy.report.notes + done};
+    return {kShown, copy.report.out, copy.report.notes + done, true};
   }
-  return {kShown, copy.report.out + done, ""};
+  return {kShown, copy.report.out + done, "", true};
 }
 
 }  // namespace
+
+std::string ViewUsageText(std::span<const Model> models) {
+  std::string text(kUsage);
+  const std::string mark = "@models\n";
+  text.replace(text.find(mark), mark.size(), ModelsParagraph(models));
+  return text;
+}
+
+int ExitStatus(const CommandResult& result, bool shown) {
+  if (shown) return result.exit_code;
+  if (result.copy_written) return kExitCopyNotShown;
+  return result.exit_code == kExitShown ? kExitRefused : result.exit_code;
+}
 
 CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFiles& files) {
   CommandResult error;
   std::optional<Request> request = Parse(args, error);
   if (!request) return error;
-  if (request->mode == Request::Mode::kHelp) return {kShown, kUsage, ""};
+  if (request->mode == Request::Mode::kHelp) return {kShown, ViewUsageText(), ""};
   if (request->mode == Request::Mode::kVersion) {
     return {kShown, std::string("orvantik-view ") + ORVANTIK_VERSION + "\n", ""};
   }
 
-  const bool read_far =
-      request->mode == Request::Mode::kDiff || request->mode == Request::Mode::kConvert;
+  // Every mode reads as far as a conversion does: a DAT system may lie past
+  // 64 KiB, and what is shown must be what orvantik meets there.
   std::vector<LoadedFile> loaded;
   for (const std::string& name : request->files) {
     std::string problem;
-    std::optional<LoadedFile> file =
-        Load(name, read_far ? kDiffReadLimit : kReadLimit, files, problem);
+    std::optional<LoadedFile> file = Load(name, kDiffReadLimit, files, problem);
     if (!file) return Refused(problem);
     loaded.push_back(std::move(*file));
   }

@@ -1,23 +1,36 @@
 // orvantik-view's command line: what to show, for which files, and the exit
-// code (0 shown or copy written, 1 a file that cannot be read or is not a data
-// file orvantik converts, or a copy that cannot be written, 2 bad usage).
+// status.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "driver/models.h"
 #include "platform/file_head.h"
 #include "platform/whole_file_write.h"
 
 namespace orv::view {
 
+// The exit statuses, as --help and the man page list them.
+inline constexpr int kExitShown = 0;      // shown, or the copy written and its report shown
+inline constexpr int kExitRefused = 1;    // a file unread or not converted, no copy written,
+                                          // or standard output could not be written
+inline constexpr int kExitBadUsage = 2;
+inline constexpr int kExitCopyNotShown = 3;  // the copy is written; its report could not be shown
+
 struct CommandResult {
-  int exit_code = 0;
+  int exit_code = kExitShown;
   std::string out;
   std::string err;
+  bool copy_written = false;  // a converted copy is complete and in place
 };
+
+// The exit status once out has gone to standard output, or could not
+// (shown false): a report that cannot be shown is no success.
+int ExitStatus(const CommandResult& result, bool shown);
 
 // What the command does with files, the system's functions in the program.
 struct ViewFiles {
@@ -30,6 +43,9 @@ struct ViewFiles {
   // True when both paths are one existing file (platform::SameExistingFile).
   std::function<bool(const std::string& a, const std::string& b)> same_file;
 };
+
+// The text of --help, naming the extension and radio of every model of models.
+std::string ViewUsageText(std::span<const Model> models = kModels);
 
 CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFiles& files);
 

@@ -237,11 +237,13 @@ TEST(ViewCommand, ConvertToWritesThePreviewsConversionAndRefusesWhatItCannotDoSa
   g_write_answer = {};
 }
 
-// A view reads as far as any layout reaches; a comparison reads further, so
-// that a stray change in a file that is large by mistake is still seen.
-TEST(ViewCommand, DiffReadsFurtherThanAView) {
+// Every mode reads as far as the conversion reaches, and a comparison sees a
+// stray change in a file that is large by mistake.
+TEST(ViewCommand, EveryModeReadsAsFarAsTheConversion) {
+  RunOnFakeFiles({"A.910"});
+  EXPECT_EQ(g_asked.at("A.910"), kDiffReadLimit);
   RunOnFakeFiles({"--preview", "A.910"});
-  EXPECT_EQ(g_asked.at("A.910"), kReadLimit);
+  EXPECT_EQ(g_asked.at("A.910"), kDiffReadLimit);
   RunOnFakeFiles({"--diff", "A.910", "B.910"});
   EXPECT_EQ(g_asked.at("A.910"), kDiffReadLimit);
   EXPECT_EQ(g_asked.at("B.910"), kDiffReadLimit);

@@ -19,12 +19,17 @@
 namespace orv::platform {
 namespace {
 
-// The listing file this run made itself: a later listing of the run may
-// replace its text, and no other file is ever written through its name.
+// The listing file this run made itself. It stays open from the "dir" that
+// wrote it until it is read back, and is read through that descriptor, never
+// by its name again: another program may give the name to another file
+// meanwhile. A later listing of the run may replace its text; no other file
+// is ever written, read or erased through its name.
 struct MadeListing {
   bool made = false;
+  std::string name;  // as the "dir" named it
   dev_t device = 0;
   ino_t inode = 0;
+  UniqueFd fd;  // open while its text is this run's listing
 };
 MadeListing g_listing;
 
@@ -32,14 +37,23 @@ bool IsMadeListing(const struct stat& st) {
   return g_listing.made && st.st_dev == g_listing.device && st.st_ino == g_listing.inode;
 }
 
+bool IsListingName(std::string_view name) {
+  return g_listing.made && UpperCased(name) == UpperCased(g_listing.name);
+}
+
+bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
 void Erase(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
   struct stat st;
   const bool ours = lstat(resolved->path.c_str(), &st) == 0 && IsMadeListing(st);
+  // Once the run has made its listing, another file under its name is not
+  // the run's to erase.
+  if (!ours && IsListingName(name)) return;
   // A link goes, not what it points to.
-  if (unlink(resolved->path.c_str()) == 0 && ours) g_listing.made = false;
+  if (unlink(resolved->path.c_str()) == 0 && ours) g_listing = MadeListing{};
 }
 
 // The files a pattern matches, in the listing's order: oldest first.
@@ -54,31 +68,54 @@ std::string Listing(std::string_view pattern) {
   return DirListingText(files, free_bytes);
 }
 
+// Writes the text from the start of the run's listing, which then ends there.
+bool WriteListing(int fd, std::string_view text) {
+  if (ftruncate(fd, 0) != 0) return false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = RetryOnSignal(
+        [&] { return pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at)); });
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 void ListInto(std::string_view pattern, std::string_view listing_name) {
   if (IsBadFileName(pattern) || IsBadFileName(listing_name) || HasWildcard(listing_name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(listing_name);
   if (!resolved) return;
-  constexpr int kListingFlags = O_WRONLY | O_NOFOLLOW;
-  OpenedName listing;
-  if (g_listing.made) {
+  // The text first, so that a folder that cannot be read leaves no listing.
+  const std::string text = Listing(pattern);
+  if (IsListingName(listing_name)) {
     // The run's own listing, still in place: its text is replaced. Anything
-    // else found under its name (put there by another program) is left alone.
-    listing = OpenOrdinaryPath(resolved->path, kListingFlags);
-    if (listing.error == NameOpenError::kNone &&
-        (!IsMadeListing(listing.st) || ftruncate(listing.fd.get(), 0) != 0)) {
+    // else found under its name (put there by another program) is left
+    // alone, and there is no listing then.
+    struct stat st;
+    if (lstat(resolved->path.c_str(), &st) == 0) {
+      if (!IsMadeListing(st) || !g_listing.fd.valid() || !WriteListing(g_listing.fd.get(), text)) {
+        g_listing.fd.Reset();
+      }
       return;
     }
-    if (listing.error == NameOpenError::kNotOrdinary) return;
-    if (listing.error == NameOpenError::kSystem && listing.system_error != ENOENT) return;
+    if (errno != ENOENT) {
+      g_listing.fd.Reset();
+      return;
+    }
   }
-  if (!listing.fd.valid()) {
-    // Made anew, never opened when something is there already (a file or a
-    // link that appeared since the erase): then there is no listing.
-    listing = OpenOrdinaryPath(resolved->path, kListingFlags | O_CREAT | O_EXCL);
-    if (listing.error != NameOpenError::kNone) return;
-    g_listing = {true, listing.st.st_dev, listing.st.st_ino};
+  // Made anew, never opened when something is there already (a file or a
+  // link that appeared since the erase): then there is no listing.
+  OpenedName listing = OpenOrdinaryPath(resolved->path, O_RDWR | O_NOFOLLOW | O_CREAT | O_EXCL);
+  if (listing.error == NameOpenError::kSystem && IsOutOfDescriptors(listing.system_error)) {
+    throw OutOfFileHandles{};
   }
-  WriteAll(listing.fd.get(), Listing(pattern));
+  if (listing.error != NameOpenError::kNone) return;
+  g_listing.made = true;
+  g_listing.name = std::string(listing_name);
+  g_listing.device = listing.st.st_dev;
+  g_listing.inode = listing.st.st_ino;
+  g_listing.fd = std::move(listing.fd);
+  if (!WriteListing(g_listing.fd.get(), text)) g_listing.fd.Reset();
 }
 
 }  // namespace
@@ -116,22 +153,14 @@ void RunCommandLine(std::string_view command_line) {
   }
 }
 
-bool IsListingMadeByThisRun(std::string_view name) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  struct stat st;
-  return resolved && resolved->exists && lstat(resolved->path.c_str(), &st) == 0 &&
-         S_ISREG(st.st_mode) && IsMadeListing(st);
-}
-
-std::optional<std::string> ReadTextFile(std::string_view name) {
-  // Never through a link: the listing is the run's own file.
-  const OpenedName opened = OpenOrdinaryName(name, O_RDONLY | O_NOFOLLOW);
-  if (opened.error != NameOpenError::kNone) return std::nullopt;
+std::optional<std::string> ReadListingMadeByThisRun(std::string_view name) {
+  if (!IsListingName(name) || !g_listing.fd.valid()) return std::nullopt;
+  UniqueFd fd = std::move(g_listing.fd);  // closed once read
   std::string text;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = RetryOnSignal([&] { return read(opened.fd.get(), chunk, sizeof chunk); });
+    const ssize_t n = RetryOnSignal(
+        [&] { return pread(fd.get(), chunk, sizeof chunk, static_cast<off_t>(text.size())); });
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));

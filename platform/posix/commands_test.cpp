@@ -38,7 +38,7 @@ TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
   mkdir("dir.900", 0755);
 
   RunCommandLine("dir *.900 /od > orvtemp.fil");
-  std::optional<std::string> listing = ReadTextFile("ORVTEMP.FIL");
+  std::optional<std::string> listing = ReadListingMadeByThisRun("ORVTEMP.FIL");
   ASSERT_TRUE(listing.has_value());
   EXPECT_EQ(WithoutLastLine(*listing),
             "OLD      900         5 01-05-99  1:05p\r\n"
@@ -50,14 +50,16 @@ TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
   std::string last = listing->substr(WithoutLastLine(*listing).size());
   EXPECT_TRUE(std::regex_match(last, std::regex(" {1,22}[0-9]+ bytes free\r\n"))) << last;
   EXPECT_EQ(last.size(), 36u);
+  RunCommandLine("erase orvtemp.fil");
 }
 
 TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
   ScratchDir dir{ScratchDir::kEntered};
   RunCommandLine("DIR *.dat /OD > orvtemp.fil");
-  std::optional<std::string> listing = ReadTextFile("orvtemp.fil");
+  std::optional<std::string> listing = ReadListingMadeByThisRun("orvtemp.fil");
   ASSERT_TRUE(listing.has_value());
   EXPECT_EQ(listing->substr(0, 36), "        0 file(s)          0 bytes\r\n");
+  RunCommandLine("erase orvtemp.fil");
 }
 
 TEST(DirCommand, ReplacesOnlyItsOwnListingAndNeverWritesThroughALink) {
@@ -125,17 +127,33 @@ TEST(CommandLine, AnythingElseDoesNothingAndNoShellRuns) {
   }
 }
 
-TEST(ReadTextFile, ReadsWholeRegularFilesOnly) {
+TEST(ReadListing, ReadsTheRunsOwnListingThroughItsDescriptorAndErasesNothingElse) {
   ScratchDir dir{ScratchDir::kEntered};
-  std::string text = "line one\r\nline two";
-  text += std::string(10000, 'z');
-  dir.WriteText("Listing.Fil", text);
-  EXPECT_EQ(ReadTextFile("LISTING.FIL"), text);
-  mkdir("sub", 0755);
-  EXPECT_EQ(ReadTextFile("sub"), std::nullopt);
-  EXPECT_EQ(ReadTextFile("missing.fil"), std::nullopt);
-  symlink("Listing.Fil", "link.fil");
-  EXPECT_EQ(ReadTextFile("link.fil"), std::nullopt) << "a link is not followed";
+  dir.WriteText("r.910", "1");
+  EXPECT_EQ(ReadListingMadeByThisRun("orvtemp.fil"), std::nullopt) << "no listing made yet";
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  const std::string written = dir.ReadText("orvtemp.fil");
+  ASSERT_EQ(written.substr(0, 4), "R   ");
+  // Another program renames its own file over the listing.
+  dir.WriteText("other", "OTHER    910\r\n");
+  ASSERT_EQ(rename("other", "orvtemp.fil"), 0);
+  EXPECT_EQ(ReadListingMadeByThisRun("other.fil"), std::nullopt);
+  EXPECT_EQ(ReadListingMadeByThisRun("ORVTEMP.FIL"), written);
+  EXPECT_EQ(ReadListingMadeByThisRun("orvtemp.fil"), std::nullopt) << "closed once read";
+  RunCommandLine("erase orvtemp.fil");
+  EXPECT_EQ(dir.ReadText("orvtemp.fil"), "OTHER    910\r\n") << "not the run's to erase";
+
+  // The run's listing replaced by another file between two listings: the
+  // other file is neither written nor erased, and there is no listing.
+  unlink("orvtemp.fil");
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  dir.WriteText("other", "keep");
+  ASSERT_EQ(rename("other", "orvtemp.fil"), 0);
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  EXPECT_EQ(ReadListingMadeByThisRun("orvtemp.fil"), std::nullopt);
+  RunCommandLine("erase orvtemp.fil");
+  EXPECT_EQ(dir.ReadText("orvtemp.fil"), "keep");
+  unlink("orvtemp.fil");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ bool IsMediumFull(int error) { return error == ENOSPC || error == EDQUOT || erro
 DiskError OpenFailure(int error) {
   if (IsMediumFull(error)) return DiskError::kMediumFull;
   if (error == ENAMETOOLONG) return DiskError::kBadName;
+  if (error == EMFILE || error == ENFILE) return DiskError::kTooManyFiles;
   switch (error) {
     case EACCES: case EPERM: case EROFS: case ENOENT: case ENOTDIR: case EISDIR:
     case ELOOP: case ENXIO: case ETXTBSY: case EEXIST:
@@ -170,7 +171,12 @@ class PosixDiskFile final : public DiskFile {
 }  // namespace
 
 DiskFile::Opened DiskFile::Open(const std::string& name) {
-  const ResolvedName resolved = ResolveExistingName(name);
+  ResolvedName resolved;
+  try {
+    resolved = ResolveExistingName(name);
+  } catch (const OutOfFileHandles&) {
+    return {nullptr, DiskError::kTooManyFiles};
+  }
   if (resolved.error == NameOpenError::kBadName) return {nullptr, DiskError::kBadName};
   // A directory on the way is missing, or the file itself: the run found it a
   // moment ago, so gone now (deleted by another program) it is not made anew.

@@ -21,9 +21,7 @@ FileHead Refused(HeadError error, int system_error = 0) {
   return head;
 }
 
-}  // namespace
-
-FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
+FileHead ReadHeadOf(std::string_view name, std::int64_t max_bytes) {
   const ResolvedName resolved = ResolveExistingName(name);
   if (resolved.error == NameOpenError::kBadName) return Refused(HeadError::kBadName);
   if (resolved.error != NameOpenError::kNone) return Refused(HeadError::kMissing);
@@ -44,6 +42,16 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
   const int error = ReadHead(opened.fd.get(), wanted, head.bytes);
   if (error != 0) return Refused(HeadError::kIo, error);
   return head;
+}
+
+}  // namespace
+
+FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
+  try {
+    return ReadHeadOf(name, max_bytes);
+  } catch (const OutOfFileHandles&) {
+    return Refused(HeadError::kIo, EMFILE);  // the folder could not be read
+  }
 }
 
 }  // namespace orv::platform

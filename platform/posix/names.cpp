@@ -1,6 +1,7 @@
 #include "platform/names.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 
 #include <initializer_list>
@@ -48,6 +49,7 @@ std::string JoinPath(const std::string& directory, std::string_view entry) {
 std::vector<std::string> DirectoryEntries(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr && (errno == EMFILE || errno == ENFILE)) throw OutOfFileHandles{};
   if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir)) {
     std::string_view entry_name = entry->d_name;

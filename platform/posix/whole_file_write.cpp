@@ -58,6 +58,16 @@ std::string RandomLetters(int count) {
   return letters;
 }
 
+// What stands at a name that is no regular file, in the user's words.
+std::string KindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a fifo";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "another kind of entry";
+}
+
 int WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -107,14 +117,15 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
     return Failed(error);
   }
   struct stat st;
-  if (!replace && fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    return {WholeWriteError::kExists, ""};
+  if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) return {WholeWriteError::kNotRegular, KindOf(st.st_mode)};
+    if (!replace) return {WholeWriteError::kExists, ""};
   }
 
   std::string temporary;
   UniqueFd file;
   for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-    temporary = "." + name + ".orvtmp" + RandomLetters(6);
+    temporary = ".orvtmp" + RandomLetters(8);
     file = UniqueFd(RetryOnSignal([&] {
       return openat(folder.get(), temporary.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);

@@ -34,7 +34,12 @@ TEST(WholeFileWrite, WritesANewFileWholeAndRefusesAnExistingOneUnlessToldToRepla
   EXPECT_EQ(WriteWholeFile("copy.900", BytesOf("new"), false).error, WholeWriteError::kExists);
   EXPECT_EQ(dir.ReadText("copy.900"), "abc");
   ASSERT_EQ(symlink("nowhere", "dangling.900"), 0);
-  EXPECT_EQ(WriteWholeFile("dangling.900", BytesOf("x"), false).error, WholeWriteError::kExists);
+  // A link, even one that leads nowhere, is never written through nor replaced.
+  for (bool replace : {false, true}) {
+    const WholeWriteResult link = WriteWholeFile("dangling.900", BytesOf("x"), replace);
+    EXPECT_EQ(link.error, WholeWriteError::kNotRegular);
+    EXPECT_EQ(link.reason, "a symbolic link");
+  }
   EXPECT_FALSE(dir.Exists("nowhere"));
 
   ASSERT_EQ(WriteWholeFile("copy.900", BytesOf("longer bytes"), true).error, WholeWriteError::kNone);
@@ -53,6 +58,7 @@ TEST(WholeFileWrite, WritesANewFileWholeAndRefusesAnExistingOneUnlessToldToRepla
 TEST(WholeFileWrite, FailuresLeaveNothingBehind) {
   ScratchDir dir{ScratchDir::kEntered};
   ASSERT_EQ(mkdir("folder.900", 0755), 0);
+  ASSERT_EQ(mkfifo("fifo.900", 0644), 0);
   const struct {
     std::string path;
     bool replace;
@@ -62,13 +68,14 @@ TEST(WholeFileWrite, FailuresLeaveNothingBehind) {
       {"sub/", false, WholeWriteError::kNotAFileName},
       {"missing/copy.900", false, WholeWriteError::kNoFolder},
       {"folder.900/..", true, WholeWriteError::kNotAFileName},
-      {"folder.900", false, WholeWriteError::kExists},
-      {"folder.900", true, WholeWriteError::kIo},  // a folder is never replaced
+      {"folder.900", false, WholeWriteError::kNotRegular},
+      {"folder.900", true, WholeWriteError::kNotRegular},  // a folder is never replaced
+      {"fifo.900", true, WholeWriteError::kNotRegular},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WriteWholeFile(c.path, BytesOf("abc"), c.replace).error, c.error) << c.path;
   }
-  EXPECT_EQ(Names(), std::vector<std::string>{"folder.900"});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"fifo.900", "folder.900"}));
   EXPECT_TRUE(Names("folder.900").empty());
 
   if (geteuid() != 0) {  // root writes into a read-only folder anyway

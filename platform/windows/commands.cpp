@@ -26,13 +26,31 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The listing file this run made itself: a later listing of the run may
-// replace its text, and no other file is ever written through its name.
+// The listing file this run made itself. It stays open from the "dir" that
+// wrote it until it is read back, and is read through that handle, never by
+// its name again. A later listing of the run may replace its text; no other
+// file is ever written, read or erased through its name.
 struct MadeListing {
   bool made = false;
+  std::string name;  // as the "dir" named it
   FileIdentity identity;
+  HANDLE file = INVALID_HANDLE_VALUE;  // open while its text is this run's listing
 };
 MadeListing g_listing;
+
+void CloseListing() {
+  if (g_listing.file != INVALID_HANDLE_VALUE) CloseHandle(g_listing.file);
+  g_listing.file = INVALID_HANDLE_VALUE;
+}
+
+void ForgetListing() {
+  CloseListing();
+  g_listing = MadeListing{};
+}
+
+bool IsListingName(std::string_view name) {
+  return g_listing.made && UpperCased(name) == UpperCased(g_listing.name);
+}
 
 std::optional<FileIdentity> IdentityOf(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -69,9 +87,13 @@ void Erase(std::string_view name) {
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
   const std::wstring path = Wide(resolved->path);
   const bool ours = IsMadeListing(path);
+  // Once the run has made its listing, another file under its name is not
+  // the run's to erase.
+  if (!ours && IsListingName(name)) return;
   // The listing is closed before it is erased (Windows keeps an open file);
   // a link goes, not what it points to.
-  if (DeleteFileW(path.c_str()) && ours) g_listing.made = false;
+  if (ours) CloseListing();
+  if (DeleteFileW(path.c_str()) && ours) ForgetListing();
 }
 
 // The files a pattern matches, in the listing's order: oldest first.
@@ -97,6 +119,13 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// Writes the text from the start of the run's listing, which then ends there.
+bool WriteListing(HANDLE file, std::string_view text) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
+         WriteAll(file, text);
+}
+
 void ListInto(std::string_view pattern, std::string_view listing_name) {
   if (IsBadFileName(pattern) || IsBadFileName(listing_name) || HasWildcard(listing_name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(listing_name);
@@ -105,37 +134,44 @@ void ListInto(std::string_view pattern, std::string_view listing_name) {
   // Never a device (NUL, COM1).
   if (split.last.empty() || windows::IsReservedDeviceName(split.last)) return;
   const std::wstring path = Wide(resolved->path);
-  HANDLE file = INVALID_HANDLE_VALUE;
-  if (g_listing.made) {
+  // The text first, so that a folder that cannot be read leaves no listing.
+  const std::string text = Listing(pattern);
+  if (IsListingName(listing_name)) {
     // The run's own listing, still in place: its text is replaced. Anything
-    // else found under its name (put there by another program) is left alone.
-    file = OpenNotFollowing(path, GENERIC_WRITE);
-    if (file != INVALID_HANDLE_VALUE) {
-      LARGE_INTEGER start{};
-      if (!IsPlainDiskFile(file) || IdentityOf(file) != g_listing.identity ||
-          !SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
-        CloseHandle(file);
-        return;
+    // else found under its name (put there by another program) is left
+    // alone, and there is no listing then.
+    if (IsMadeListing(path)) {
+      if (g_listing.file == INVALID_HANDLE_VALUE || !WriteListing(g_listing.file, text)) {
+        CloseListing();
       }
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return;
+    }
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+        GetLastError() != ERROR_FILE_NOT_FOUND) {
+      CloseListing();
       return;
     }
   }
-  if (file == INVALID_HANDLE_VALUE) {
-    // Made anew, never opened when something is there already (a file or a
-    // link that appeared since the erase): then there is no listing.
-    file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    std::optional<FileIdentity> identity = IdentityOf(file);
-    if (!identity || GetFileType(file) != FILE_TYPE_DISK) {
-      CloseHandle(file);
-      return;
-    }
-    g_listing = {true, *identity};
+  // Made anew, never opened when something is there already (a file or a
+  // link that appeared since the erase): then there is no listing.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_TOO_MANY_OPEN_FILES) {
+    throw OutOfFileHandles{};
   }
-  WriteAll(file, Listing(pattern));
-  CloseHandle(file);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::optional<FileIdentity> identity = IdentityOf(file);
+  if (!identity || GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return;
+  }
+  CloseListing();
+  g_listing.made = true;
+  g_listing.name = std::string(listing_name);
+  g_listing.identity = *identity;
+  g_listing.file = file;
+  if (!WriteListing(file, text)) CloseListing();
 }
 
 }  // namespace
@@ -173,37 +209,20 @@ void RunCommandLine(std::string_view command_line) {
   }
 }
 
-bool IsListingMadeByThisRun(std::string_view name) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return false;
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  return resolved && resolved->exists && IsMadeListing(Wide(resolved->path));
-}
-
-std::optional<std::string> ReadTextFile(std::string_view name) {
-  if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return std::nullopt;
-  std::optional<ResolvedPath> resolved = ResolveName(name);
-  if (!resolved || !resolved->exists) return std::nullopt;
-  SplitName split = SplitPath(name);
-  if (split.last.empty() || windows::IsReservedDeviceName(split.last)) return std::nullopt;
-  // A link is not followed.
-  HANDLE file = OpenNotFollowing(Wide(resolved->path), GENERIC_READ);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  if (!IsPlainDiskFile(file)) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
-  std::string text;
+std::optional<std::string> ReadListingMadeByThisRun(std::string_view name) {
+  if (!IsListingName(name) || g_listing.file == INVALID_HANDLE_VALUE) return std::nullopt;
+  HANDLE file = g_listing.file;
+  std::optional<std::string> text = std::string();
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) text.reset();
   char chunk[4096];
-  for (;;) {
+  while (text) {
     DWORD n = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &n, nullptr)) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(chunk, n);
+    if (!ReadFile(file, chunk, sizeof chunk, &n, nullptr)) text.reset();
+    if (!text || n == 0) break;
+    text->append(chunk, n);
   }
-  CloseHandle(file);
+  CloseListing();  // closed once read
   return text;
 }
 

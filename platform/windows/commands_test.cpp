@@ -36,7 +36,7 @@ TEST(WindowsDirCommand, ListsMatchingLongNamesOldestFirstInDosColumns) {
   std::filesystem::create_directory("dir.900");
 
   RunCommandLine("dir *.900 /od > orvtemp.fil");
-  std::optional<std::string> listing = ReadTextFile("ORVTEMP.FIL");
+  std::optional<std::string> listing = ReadListingMadeByThisRun("ORVTEMP.FIL");
   ASSERT_TRUE(listing.has_value());
   EXPECT_EQ(WithoutLastLine(*listing),
             "OLD      900         5 01-05-99  1:05p\r\n"
@@ -44,6 +44,8 @@ TEST(WindowsDirCommand, ListsMatchingLongNamesOldestFirstInDosColumns) {
             "        2 file(s)       4101 bytes\r\n");
   std::string last = listing->substr(WithoutLastLine(*listing).size());
   EXPECT_TRUE(std::regex_match(last, std::regex(" {1,22}[0-9]+ bytes free\r\n"))) << last;
+  RunCommandLine("erase orvtemp.fil");
+  EXPECT_FALSE(dir.Exists("orvtemp.fil"));
 }
 
 TEST(WindowsEraseCommand, ErasesOneOrdinaryFileAndNeverADevice) {
@@ -70,8 +72,8 @@ TEST(WindowsDirCommand, NeverListsIntoADeviceOrAFolder) {
   RunCommandLine("dir *.910 /od > aux.fil");
   RunCommandLine("dir *.910 /od > sub.fil");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"r.910", "sub.fil"}));
-  EXPECT_EQ(ReadTextFile("nul"), std::nullopt);
-  EXPECT_EQ(ReadTextFile("sub.fil"), std::nullopt);
+  EXPECT_EQ(ReadListingMadeByThisRun("nul"), std::nullopt);
+  EXPECT_EQ(ReadListingMadeByThisRun("sub.fil"), std::nullopt);
 }
 
 }  // namespace

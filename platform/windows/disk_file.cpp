@@ -23,6 +23,7 @@ bool IsMediumFull(DWORD error) {
 
 DiskError OpenFailure(DWORD error) {
   if (IsMediumFull(error)) return DiskError::kMediumFull;
+  if (error == ERROR_TOO_MANY_OPEN_FILES) return DiskError::kTooManyFiles;
   switch (error) {
     case ERROR_FILENAME_EXCED_RANGE: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
       return DiskError::kBadName;
@@ -211,7 +212,12 @@ class WindowsDiskFile final : public DiskFile {
 
 DiskFile::Opened DiskFile::Open(const std::string& name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return {nullptr, DiskError::kBadName};
-  std::optional<ResolvedPath> resolved = ResolveName(name);
+  std::optional<ResolvedPath> resolved;
+  try {
+    resolved = ResolveName(name);
+  } catch (const OutOfFileHandles&) {
+    return {nullptr, DiskError::kTooManyFiles};
+  }
   // A directory on the way is missing, or the file itself: the run found it a
   // moment ago, so gone now (deleted by another program) it is not made anew.
   if (!resolved || !resolved->exists) return {nullptr, DiskError::kNotWritable};

@@ -17,9 +17,7 @@ FileHead Refused(HeadError error, DWORD system_error = 0) {
   return head;
 }
 
-}  // namespace
-
-FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
+FileHead ReadHeadOf(std::string_view name, std::int64_t max_bytes) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return Refused(HeadError::kBadName);
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists) return Refused(HeadError::kMissing);
@@ -51,6 +49,16 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
   CloseHandle(file);
   if (error != 0) return Refused(HeadError::kIo, error);
   return head;
+}
+
+}  // namespace
+
+FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
+  try {
+    return ReadHeadOf(name, max_bytes);
+  } catch (const OutOfFileHandles&) {
+    return Refused(HeadError::kIo, ERROR_TOO_MANY_OPEN_FILES);  // the folder could not be read
+  }
 }
 
 }  // namespace orv::platform

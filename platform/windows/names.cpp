@@ -80,6 +80,9 @@ std::vector<FoundEntry> ListDirectory(const std::string& directory) {
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileExW(Wide(JoinPath(directory, "*")).c_str(), FindExInfoBasic, &data,
                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE && GetLastError() == ERROR_TOO_MANY_OPEN_FILES) {
+    throw OutOfFileHandles{};
+  }
   if (find == INVALID_HANDLE_VALUE) return entries;
   do {
     std::wstring_view name = data.cFileName;

@@ -34,6 +34,26 @@ WholeWriteResult Failure(DWORD error) {
   }
 }
 
+// What stands at path when it is no regular file: a link or another
+// reparse point, a folder, a device (NUL, CON, COM1 and the like); nothing
+// when path is a regular file or names nothing.
+std::optional<std::string> NotARegularFile(std::string_view path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return "a symbolic link";
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
+  }
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  if (type != FILE_TYPE_DISK) return "a device";
+  return std::nullopt;
+}
+
 std::string RandomLetters() {
   // Time and process make the name differ between runs; CREATE_NEW tells
   // when it is taken all the same.
@@ -42,7 +62,7 @@ std::string RandomLetters() {
   unsigned long long seed =
       static_cast<unsigned long long>(counter.QuadPart) * 6364136223846793005ULL + GetCurrentProcessId();
   std::string letters;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 8; ++i) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     letters.push_back(static_cast<char>('a' + (seed >> 33) % 26));
   }
@@ -87,17 +107,20 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   }
   std::size_t cut = path.find_last_of("\\/:");
   const std::string folder(cut == std::string_view::npos ? "" : path.substr(0, cut + 1));
-  const std::string last(cut == std::string_view::npos ? path : path.substr(cut + 1));
   const DWORD folder_attributes = GetFileAttributesW(Wide(folder.empty() ? "." : folder).c_str());
   if (folder_attributes == INVALID_FILE_ATTRIBUTES ||
       (folder_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return {WholeWriteError::kNoFolder, ""};
   }
 
+  if (const std::optional<std::string> kind = NotARegularFile(path)) {
+    return {WholeWriteError::kNotRegular, *kind};
+  }
+
   std::wstring temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = Wide(folder + "." + last + ".orvtmp" + RandomLetters());
+    temporary = Wide(folder + ".orvtmp" + RandomLetters());
     file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;

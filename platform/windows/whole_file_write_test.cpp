@@ -25,7 +25,15 @@ TEST(WindowsWholeFileWrite, WritesWholeRefusesAnExistingNameAndLeavesNothingElse
   EXPECT_EQ(WriteWholeFile("copy.900", other, true).error, WholeWriteError::kNone);
   EXPECT_EQ(dir.ReadText("copy.900"), "o");
   std::filesystem::create_directory("folder.900");
-  EXPECT_EQ(WriteWholeFile("folder.900", kBytes, false).error, WholeWriteError::kExists);
+  // A folder or a device is never replaced.
+  for (bool replace : {false, true}) {
+    const WholeWriteResult folder = WriteWholeFile("folder.900", kBytes, replace);
+    EXPECT_EQ(folder.error, WholeWriteError::kNotRegular);
+    EXPECT_EQ(folder.reason, "a folder");
+  }
+  const WholeWriteResult device = WriteWholeFile("NUL", kBytes, true);
+  EXPECT_EQ(device.error, WholeWriteError::kNotRegular);
+  EXPECT_EQ(device.reason, "a device");
   EXPECT_EQ(WriteWholeFile("nodir\\copy.900", kBytes, false).error, WholeWriteError::kNoFolder);
   EXPECT_EQ(WriteWholeFile("folder.900\\", kBytes, false).error, WholeWriteError::kNotAFileName);
   EXPECT_EQ(WriteWholeFile("folder.900\\in.900", kBytes, false).error, WholeWriteError::kNone);

@@ -1,16 +1,19 @@
 // What a stored code or BCD field means in MHz, and whether that lies in the
 // 902-928 MHz band. The converters work on codes and bytes only; these
-// readings are for showing them to the user.
+// readings are for showing them to the user. Each layout says which reading
+// its entries take (beside its survey walk).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace orv::view {
+namespace orv {
 
 inline constexpr std::int64_t kBandLowHz = 902'000'000;
 inline constexpr std::int64_t kBandHighHz = 928'000'000;
+// The channel step of every code word.
+inline constexpr std::int64_t kCodeStepHz = 12'500;
 
 struct Reading {
   enum class Kind { kFrequency, kNone, kInvalidBcd };
@@ -18,17 +21,12 @@ struct Reading {
   std::int64_t hz = 0;
 };
 
-// KPG25D: 851.0000 MHz at 0x8000, 12.5 kHz a step; codes below 0x8000 have no reading.
-Reading Kpg25dCodeReading(int code);
-// KPG16D: the KPG25D reading of the code plus 0x8000.
-Reading Kpg16dCodeReading(int code);
-// KPG5D: 860.0000 MHz at 32432, 12.5 kHz a step (851-860 MHz lie below it).
-Reading Kpg5dCodeReading(int code);
+// A code word counted in 12.5 kHz steps from the code that stands for
+// reference_hz.
+Reading CodeStepReading(int code, int reference_code, std::int64_t reference_hz);
 
-// A DAT field: eight packed BCD digits, FieldByte 4 holding the highest two,
-// counted in units of unit_hz (KPG49D 10 Hz, KPG35D 100 Hz).
-inline constexpr std::int64_t kKpg49dUnitHz = 10;
-inline constexpr std::int64_t kKpg35dUnitHz = 100;
+// Eight packed BCD digits, FieldByte 4 holding the highest two, counted in
+// units of unit_hz.
 Reading BcdFieldReading(const std::array<int, 4>& field_bytes, std::int64_t unit_hz);
 
 // "935.0125" (a fifth decimal only when the 10 Hz digit is set), "-" for no
@@ -38,4 +36,4 @@ std::string MhzText(const Reading& reading);
 // 902.0000 to 928.0000 MHz, both ends included; no reading is outside.
 bool InBand(const Reading& reading);
 
-}  // namespace orv::view
+}  // namespace orv

@@ -1,25 +1,16 @@
-#include "view/frequency_reading.h"
+#include "runtime/frequency_reading.h"
 
 #include <cstdio>
 
-namespace orv::view {
+namespace orv {
 namespace {
-
-constexpr std::int64_t kCodeStepHz = 12'500;
 
 Reading Frequency(std::int64_t hz) { return {Reading::Kind::kFrequency, hz}; }
 
 }  // namespace
 
-Reading Kpg25dCodeReading(int code) {
-  if (code < 0x8000) return {};
-  return Frequency(851'000'000 + (code - 0x8000) * kCodeStepHz);
-}
-
-Reading Kpg16dCodeReading(int code) { return Kpg25dCodeReading(code + 0x8000); }
-
-Reading Kpg5dCodeReading(int code) {
-  return Frequency(860'000'000 + (static_cast<std::int64_t>(code) - 32432) * kCodeStepHz);
+Reading CodeStepReading(int code, int reference_code, std::int64_t reference_hz) {
+  return Frequency(reference_hz + (static_cast<std::int64_t>(code) - reference_code) * kCodeStepHz);
 }
 
 Reading BcdFieldReading(const std::array<int, 4>& field_bytes, std::int64_t unit_hz) {
@@ -55,4 +46,4 @@ bool InBand(const Reading& reading) {
          reading.hz <= kBandHighHz;
 }
 
-}  // namespace orv::view
+}  // namespace orv
