@@ -3,13 +3,6 @@
 namespace orv::platform {
 namespace {
 
-void AppendEscaped(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
-}
-
 // The length of the valid UTF-8 sequence of two or more bytes that starts at
 // text[at] and encodes a printable character (not a C1 control), else 0.
 std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
@@ -38,8 +31,11 @@ std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   const bool c1_control = code >= 0x80 && code <= 0x9F;
   // The direction marks and overrides show nothing themselves but reorder
-  // what follows: "oof.009" could be shown for another name.
-  const bool direction_control = code == 0x200E || code == 0x200F ||
+  // what follows: "oof.009" could be shown for another name. The line and
+  // paragraph separators end a line where a terminal or a log reader takes
+  // them as one.
+  const bool direction_control = code == 0x061C || code == 0x200E || code == 0x200F ||
+                                 code == 0x2028 || code == 0x2029 ||
                                  (code >= 0x202A && code <= 0x202E) ||
                                  (code >= 0x2066 && code <= 0x2069);
   if (overlong || surrogate || c1_control || direction_control || code > 0x10FFFF) return 0;
@@ -48,20 +44,29 @@ std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+void AppendEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+std::size_t PrintableLength(std::string_view text, std::size_t at) {
+  const unsigned char byte = static_cast<unsigned char>(text[at]);
+  if (byte >= 0x20 && byte < 0x7F) return 1;
+  return byte >= 0x80 ? PrintableSequenceLength(text, at) : 0;
+}
+
 std::string ShownForTerminal(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    const unsigned char byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
-      ++at;
-    } else if (std::size_t length = byte >= 0x80 ? PrintableSequenceLength(text, at) : 0) {
+    if (const std::size_t length = PrintableLength(text, at)) {
       out.append(text.substr(at, length));
       at += length;
     } else {
-      AppendEscaped(out, byte);
+      AppendEscaped(out, static_cast<unsigned char>(text[at]));
       ++at;
     }
   }

@@ -20,8 +20,16 @@ TEST(ShownForTerminal, KeepsPrintableTextAndEscapesWhatCouldDriveTheTerminal) {
       {"del\x7f", "del\\x7F"},
       {"\x9b" "2J", "\\x9B2J"},                                     // C1 CSI as one byte
       {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                            // C1 CSI in UTF-8
+      {"\xC2\x80" "a", "\\xC2\\x80a"},                              // the C1 range's ends
+      {"\xC2\x9F" "a", "\\xC2\\x9Fa"},
+      {"\xC2\xA0" "a", "\xC2\xA0" "a"},                              // no-break space: shown
+      {"\xC2\x7F", "\\xC2\\x7F"},
       {"a\xE2\x80\xAE" "009.b", "a\\xE2\\x80\\xAE009.b"},  // right-to-left override
       {"\xE2\x81\xA6x", "\\xE2\\x81\\xA6x"},                           // left-to-right isolate
+      {"a\xD8\x9C" "b", "a\\xD8\\x9Cb"},                                // Arabic letter mark
+      {"a\xE2\x80\xA8" "b", "a\\xE2\\x80\\xA8b"},                        // line separator
+      {"a\xE2\x80\xA9" "b", "a\\xE2\\x80\\xA9b"},                        // paragraph separator
+      {"\xE2\x80\xA7\xE2\x80\xAF", "\xE2\x80\xA7\xE2\x80\xAF"},              // their neighbours stay
       {"\xE2\x80\x94", "\xE2\x80\x94"},                                 // a dash stays
       {"\xC3", "\\xC3"},                                            // cut short
       {"\xC3(", "\\xC3("},

@@ -74,14 +74,19 @@ void OpenDirToAll(const ScratchDir& dir);
 class PtySession {
  public:
   // TERM is xterm; environment: "NAME=value" sets a variable, a bare "NAME"
-  // removes it.
+  // removes it; screen_file: standard output goes to this file in dir
+  // instead (the keyboard stays on the terminal).
   PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             const std::string& screen_file = "");
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   void Send(std::string_view keys);
+  // Gives the terminal another width, as a resized window does (the program
+  // gets SIGWINCH).
+  void Resize(int columns);
   // Reads until the output so far contains the text; false on timeout or end.
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads until the program ends; returns its exit code (-1 when killed by a signal).

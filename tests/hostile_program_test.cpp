@@ -159,6 +159,10 @@ TEST(HostileProgram, ClosedStandardDescriptorsNeverBecomeTheDataFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Wine takes descriptors 0 and 1 left closed for its own (the current
+    // folder, its server's socket) before a Windows program runs; such a
+    // start is tested from a Windows process (tests/windows).
+    if (DrivesOtherPrograms() && c.closed.size() == 3) continue;
     ScratchDir reference_dir, dir;
     reference_dir.Write(c.name, c.bytes);
     dir.Write(c.name, c.bytes);
@@ -280,6 +284,12 @@ TEST(HostileProgram, NamesAndRepliesAreShownWithControlBytesEscaped) {
       {{"\x1b[2J\x1b[Hx.900"}, "", "\nBad file name"},
       {{"r\x9b" "2J.900"}, "", "File R\\x9B2J.900 not found\n"},
       {{"r\xc3\xa4.900"}, "", "File R\xc3\xa4.900 not found\n"},
+      // A line separator would end the line shown; the Arabic letter mark and
+      // the C1 range's ends would reorder or drive what follows.
+      {{"a\xE2\x80\xA8" "b.900"}, "", "File A\\xE2\\x80\\xA8B.900 not found\n"},
+      {{"a\xD8\x9C" "b.900"}, "", "File A\\xD8\\x9CB.900 not found\n"},
+      {{}, "a\xE2\x80\xA9\xC2\x80\xC2\x9F.900\n",
+       "[name.ext]? a\\xE2\\x80\\xA9\\xC2\\x80\\xC2\\x9F.900\n"},
       {{}, "a\x9b" "b.900\n", "[name.ext]? a\\x9Bb.900\nFile A\\x9BB.900 not found\n"},
       {{}, "a\x1b[2J.900\n", "[name.ext]? a\\x1B[2J.900\n\nBad file name"},
   };

@@ -55,6 +55,9 @@ TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
       {"keys of another form", "RADIO900\x1bOD\x1bOD\x1bOD.\x1bOF\x1b[1~\x1b[4~\r"},
       {"keys that edit nothing", "RADIO\x1bOP\x1b[15~\x1b[2~\x1b[5~\x1b[24~.900\r"},
       {"Ctrl+U", "garbage\x15RADIO.900\r"},
+      {"a terminal's strings and long sequences",
+       "RA\x1b]0;title\x07" "DIO\x1bP1$r0m\x1b\\.9\x1b[1;2;3;4;5;6;7;8;9;10;11;12m00\r"},
+      {"a string never ended", "RADIO.900\x1b]0;never ended\r"},
       {"across the line's wrap", std::string(20, 'X') + "RADIO.900" + kHome + Times(20, kDelete) +
                                      kEnd + "\r"},
       {"wrap, Backspace from the end", "RADIO.900" + std::string(20, 'X') + Times(20, kBackspace) +
@@ -84,6 +87,93 @@ TEST(LineEditingProgram, PlainTypingAndBackspaceShowAsTheTerminalShowsThem) {
   EXPECT_NE(session.Output().find(kNameQuestion + "nonx\b \be.zzz\r\nFile NONE.ZZZ not found\r\n"),
             std::string::npos)
       << session.Output();
+}
+
+// With the screen going to a file, the reply is typed with the terminal's own
+// echo and line editing, so that it is seen where it is typed.
+TEST(LineEditingProgram, ScreenInAFileLeavesTheTerminalsOwnEchoAndEditing) {
+  constexpr unsigned kLineInput = ICANON | ECHO;
+  ScratchDir dir;
+  PtySession session(dir, {}, {}, "screen.log");
+  auto screen = [&] {
+    const Bytes bytes = dir.Read("screen.log");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  for (int wait = 0; wait < 100 && screen().find(kNameQuestion) == std::string::npos; ++wait) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(screen().find(kNameQuestion), std::string::npos) << screen();
+  EXPECT_EQ(session.LocalModes() & kLineInput, kLineInput);
+  session.Send("nonx" + kBackspace + "e.zzz\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Output(), "nonx\b \be.zzz\r\n");
+  EXPECT_NE(screen().find(kNameQuestion + "File NONE.ZZZ not found\n"), std::string::npos)
+      << screen();
+}
+
+// The screen shows exactly the reply: a combining mark goes with its letter
+// (Backspace takes both), a wide character takes two columns, and what would
+// be invisible is shown escaped.
+TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string echo;
+  } cases[] = {
+      {"a letter with a combining mark", "e\xcc\x81" + kBackspace, "e\be\xcc\x81\b \b"},
+      {"a wide character", "\xe4\xb8\xad" + kBackspace, "\xe4\xb8\xad\b\b  \b\b"},
+      {"a zero-width space", "\xe2\x80\x8b" + kBackspace, "\\xE2\\x80\\x8B\b\b\b\b\b\b\b\b\b\b\b\b"
+                                                      "            \b\b\b\b\b\b\b\b\b\b\b\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {});
+    TypeName(session, c.keys + "RADIO.900\r");
+    EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+    EXPECT_NE(session.Output().find(kNameQuestion + c.echo + "RADIO.900\r\n"), std::string::npos)
+        << session.Output();
+    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  }
+}
+
+// A window that changes its width while a reply is typed gets the reply drawn
+// again for the new width, from the reply's start on.
+TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  struct Case {
+    const char* what;
+    std::string typed;
+    int columns;
+    std::string redrawn;
+  } cases[] = {
+      {"wider, the reply on the question's row", "RADIO", 120, "\r\x1b[63C\x1b[JRADIO"},
+      {"wider, the reply wrapped before", std::string(20, 'X'), 120,
+       "\r\x1b[63C\x1b[J" + std::string(20, 'X')},
+      {"narrower, the reply wrapped now", std::string(20, 'X'), 70,
+       "\x1b[1A\r\x1b[63C\x1b[J" + std::string(20, 'X')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("RADIO.900", Sample());
+    PtySession session(dir, {});
+    TypeName(session, c.typed);
+    ASSERT_TRUE(session.WaitFor(kNameQuestion + c.typed)) << session.Output();
+    const std::size_t before = session.Output().size();
+    session.Resize(c.columns);
+    ASSERT_TRUE(session.WaitFor(c.redrawn)) << session.Output();
+    EXPECT_EQ(session.Output().substr(before), c.redrawn);
+    session.Send(kHome + Times(static_cast<int>(c.typed.size()), kDelete) + "RADIO.900\r");
+    EXPECT_EQ(session.WaitExit(), 0) << session.Output();
+    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  }
 }
 
 // Ctrl+Z drops the line typed so far, as the terminal's own line input did:

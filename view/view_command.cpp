@@ -108,16 +108,30 @@ CommandResult Refused(const std::string& problem, std::string out = "") {
 
 std::string WereGiven(std::size_t count) { return std::to_string(count) + " were given"; }
 
-// The request, or the usage error.
-std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult& error) {
-  Request request;
-  bool diff = false;
+// OUT of --convert-to OUT (the next argument) or --convert-to=OUT; i moves
+// past OUT. The usage problem, if any.
+std::optional<std::string> TakeConvertTo(const std::vector<std::string>& args, std::size_t& i,
+                                         Request& request) {
+  const std::string& arg = args[i];
+  const std::string needs = "--convert-to needs OUT, the name of the copy to write";
+  if (request.convert_to) return "--convert-to is given twice";
+  if (arg == "--convert-to" && i + 1 == args.size()) return needs;
+  request.convert_to = arg == "--convert-to" ? args[++i] : arg.substr(13);
+  if (request.convert_to->empty()) return needs;
+  return std::nullopt;
+}
+
+// Takes the arguments in order into the request: the options, the names, and
+// --help or --version, which end the taking (as the mode). The usage
+// problem, if any.
+std::optional<std::string> TakeArguments(const std::vector<std::string>& args, Request& request,
+                                         bool& diff) {
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_done && arg == "/?") {  // as orvantik takes it
       request.mode = Request::Mode::kHelp;
-      return request;
+      return std::nullopt;
     }
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       request.files.push_back(arg);
@@ -125,10 +139,10 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
       options_done = true;
     } else if (arg == "--help" || arg == "-h") {
       request.mode = Request::Mode::kHelp;
-      return request;
+      return std::nullopt;
     } else if (arg == "--version") {
       request.mode = Request::Mode::kVersion;
-      return request;
+      return std::nullopt;
     } else if (arg == "--csv") {
       request.options.format = Format::kCsv;
     } else if (arg == "--bytes") {
@@ -140,50 +154,46 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
     } else if (arg == "--force") {
       request.force = true;
     } else if (arg == "--convert-to" || arg.rfind("--convert-to=", 0) == 0) {
-      if (request.convert_to) {
-        error = Usage("--convert-to is given twice");
-        return std::nullopt;
-      }
-      if (arg == "--convert-to" && i + 1 == args.size()) {
-        error = Usage("--convert-to needs OUT, the name of the copy to write");
-        return std::nullopt;
-      }
-      request.convert_to = arg == "--convert-to" ? args[++i] : arg.substr(13);
-      if (request.convert_to->empty()) {
-        error = Usage("--convert-to needs OUT, the name of the copy to write");
-        return std::nullopt;
-      }
+      if (std::optional<std::string> problem = TakeConvertTo(args, i, request)) return problem;
     } else {
-      error = Usage("unknown option '" + platform::ShownForTerminal(arg) + "'");
-      return std::nullopt;
+      return "unknown option '" + platform::ShownForTerminal(arg) + "'";
     }
   }
-  if (request.preview && diff) {
-    error = Usage("--preview and --diff cannot be used together");
-    return std::nullopt;
-  }
-  if (request.convert_to && diff) {
-    error = Usage("--convert-to and --diff cannot be used together");
-    return std::nullopt;
-  }
-  if (request.force && !request.convert_to) {
-    error = Usage("--force goes with --convert-to OUT");
-    return std::nullopt;
-  }
+  return std::nullopt;
+}
+
+// The mode that the options taken together ask for, and the count of files
+// it needs; the usage problem, if any.
+std::optional<std::string> ChooseMode(Request& request, bool diff) {
+  if (request.preview && diff) return "--preview and --diff cannot be used together";
+  if (request.convert_to && diff) return "--convert-to and --diff cannot be used together";
+  if (request.force && !request.convert_to) return "--force goes with --convert-to OUT";
   request.mode = request.convert_to ? Request::Mode::kConvert
                  : diff             ? Request::Mode::kDiff
                  : request.preview  ? Request::Mode::kPreview
                                     : Request::Mode::kView;
   const std::size_t count = request.files.size();
   if (diff && count != 2) {
-    error = Usage(count < 2 ? "--diff needs two files: BEFORE AFTER"
-                            : "too many files: --diff needs two, BEFORE AFTER, and " +
-                                  WereGiven(count));
-    return std::nullopt;
+    return count < 2 ? "--diff needs two files: BEFORE AFTER"
+                     : "too many files: --diff needs two, BEFORE AFTER, and " + WereGiven(count);
   }
   if (!diff && count != 1) {
-    error = Usage(count == 0 ? "one FILE is needed"
-                             : "too many files: one FILE is needed and " + WereGiven(count));
+    return count == 0 ? "one FILE is needed"
+                      : "too many files: one FILE is needed and " + WereGiven(count);
+  }
+  return std::nullopt;
+}
+
+// The request, or the usage error.
+std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult& error) {
+  Request request;
+  bool diff = false;
+  std::optional<std::string> problem = TakeArguments(args, request, diff);
+  const bool answered =
+      request.mode == Request::Mode::kHelp || request.mode == Request::Mode::kVersion;
+  if (!problem && !answered) problem = ChooseMode(request, diff);
+  if (problem) {
+    error = Usage(*problem);
     return std::nullopt;
   }
   return request;

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/terminal_modes.h"
-#include "platform/reply_editor.h"
-#include "platform/signals.h"
+#include "platform/posix/control_sequence.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/reply_editor.h"
 #include "platform/posix/stop_signal_set.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/signals.h"
 
 namespace orv::platform {
 namespace {
@@ -36,11 +37,13 @@ class StandardConsole : public ConsoleIo {
   StandardConsole()
       : output_is_terminal_(isatty(1) == 1),
         input_is_terminal_(isatty(0) == 1),
+        editing_(input_is_terminal_ && output_is_terminal_),
         escapes_(TerminalTakesEscapes()) {
     // At once, so that no key typed before the first question is taken by the
     // terminal's own line input (and shown twice, or an end of input lost);
     // a run in the background leaves the terminal alone until it asks.
-    if (input_is_terminal_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
+    if (editing_ && tcgetpgrp(0) == getpgrp()) SetEditorModes();
+    if (editing_) CatchWindowResize();
   }
 
   WriteResult Write(std::string_view bytes) override {
@@ -53,10 +56,10 @@ class StandardConsole : public ConsoleIo {
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
         // Interrupted while the output could take nothing (a full pipe that
         // nobody reads): a stop signal must not wait for it.
-        if (StopIsHeld()) return {WriteResult::Kind::kStopped, ""};
+        if (StopAsked()) return {WriteResult::Kind::kStopped, ""};
         if (errno != EINTR) {
           pollfd out{1, POLLOUT, 0};
-          if (poll(&out, 1, -1) < 0 && errno == EINTR && StopIsHeld()) {
+          if (poll(&out, 1, -1) < 0 && errno == EINTR && StopAsked()) {
             return {WriteResult::Kind::kStopped, ""};
           }
         }
@@ -74,7 +77,7 @@ class StandardConsole : public ConsoleIo {
   }
 
   Reply ReadLine(std::string& line, int start_column) override {
-    if (input_is_terminal_ && !at_end_) return EditLine(line, start_column);
+    if (editing_ && !at_end_) return EditLine(line, start_column);
     return PipedLine(line);
   }
 
@@ -104,7 +107,7 @@ class StandardConsole : public ConsoleIo {
     single_key.c_cc[VTIME] = 0;
     if (!ChangeTerminalModes(single_key)) return;
     // A key, Ctrl+C, the end of input or an error all end the wait.
-    if (WaitForInput() == Wait::kReady) {
+    if (WaitForInput(false) == Wait::kReady) {
       char key = 0;
       while (read(0, &key, 1) < 0 && errno == EINTR) {
       }
@@ -115,14 +118,16 @@ class StandardConsole : public ConsoleIo {
   }
 
  private:
-  enum class Wait { kReady, kBreak, kError };
+  enum class Wait { kReady, kBreak, kError, kResized };
 
   // Waits until input can be read, taking any stop that arrives meanwhile or
   // arrived before (the stop signals are let in only inside pselect, so none
   // is missed between the check and the wait). SIGTERM and SIGHUP end the
-  // process here, after the terminal's modes are put back.
-  Wait WaitForInput() {
+  // process here, after the terminal's modes are put back. With resizes, a
+  // change of the window's size ends the wait too.
+  Wait WaitForInput(bool resizes) {
     sigset_t stops = StopSignalSet();
+    if (resizes) sigaddset(&stops, SIGWINCH);
     sigset_t before;
     sigprocmask(SIG_BLOCK, &stops, &before);
     Wait result = Wait::kReady;
@@ -135,6 +140,10 @@ class StandardConsole : public ConsoleIo {
       if (stop == StopRequest::kTerminate) {
         sigprocmask(SIG_SETMASK, &before, nullptr);
         DieOfHeldSignal();
+      }
+      if (resizes && TakeWindowResize()) {
+        result = Wait::kResized;
+        break;
       }
       fd_set readable;
       FD_ZERO(&readable);
@@ -153,23 +162,14 @@ class StandardConsole : public ConsoleIo {
   // escape sequence: the bytes behind the ESC that belong to it are read too,
   // so that none of them is left for the shell as typed text.
   static void TakeRestOfSequence() {
-    auto next = [](unsigned char& byte) {
+    ControlSequence sequence;
+    sequence.Start();
+    while (sequence.Active()) {
       pollfd in{0, POLLIN, 0};
-      if (poll(&in, 1, 50) <= 0) return false;
-      char c;
-      if (read(0, &c, 1) != 1) return false;
-      byte = static_cast<unsigned char>(c);
-      return true;
-    };
-    unsigned char kind = 0;
-    if (!next(kind) || (kind != '[' && kind != 'O')) return;
-    unsigned char byte = 0;
-    if (kind == 'O') {
-      next(byte);
-      return;
-    }
-    for (int taken = 0; taken < 16 && next(byte); ++taken) {
-      if (byte >= 0x40 && byte <= 0x7E) return;
+      if (poll(&in, 1, 50) <= 0) return;
+      char byte;
+      if (read(0, &byte, 1) != 1) return;
+      sequence.Feed(static_cast<unsigned char>(byte));
     }
   }
 
@@ -200,8 +200,9 @@ class StandardConsole : public ConsoleIo {
         if (length == 0) return Reply::kEnd;
         return Finish(line, length);
       }
-      switch (WaitForInput()) {
+      switch (WaitForInput(false)) {
         case Wait::kReady: break;
+        case Wait::kResized: break;
         case Wait::kBreak:
           buffer_.clear();
           read_at_ = 0;
@@ -241,16 +242,17 @@ class StandardConsole : public ConsoleIo {
     return editor_modes_set_;
   }
 
+  static int Width() {
+    struct winsize size {};
+    return ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  }
+
   Reply EditLine(std::string& line, int start_column) {
     if (!editor_modes_set_ && !SetEditorModes()) return PipedLine(line);
-    // The reply is shown where the keyboard's terminal shows it: on the
-    // screen, or on the terminal itself when the screen goes elsewhere.
-    const int echo_fd = output_is_terminal_ ? 1 : 0;
-    struct winsize size {};
-    const int width = ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    TakeWindowResize();  // the width is read now
+    int width = Width();
     std::optional<ReplyEditor> editor;
-    editor.emplace(output_is_terminal_ ? start_column : 0, width, escapes_, erase_, earlier_,
-                   kLongestReply);
+    editor.emplace(start_column, width, escapes_, erase_, earlier_, kLongestReply);
     TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
     for (;;) {
@@ -260,11 +262,17 @@ class StandardConsole : public ConsoleIo {
           pollfd in{0, POLLIN, 0};
           if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
         }
-        switch (WaitForInput()) {
+        switch (WaitForInput(true)) {
           case Wait::kReady: break;
+          case Wait::kResized:
+            width = Width();
+            editor->Resize(width, echo);
+            WriteAll(1, echo);
+            echo.clear();
+            continue;
           case Wait::kBreak:
             if (show_control_) editor->Break(echo);
-            WriteAll(echo_fd, echo);
+            WriteAll(1, echo);
             return Reply::kBreak;
           case Wait::kError:
             at_end_ = true;
@@ -289,7 +297,7 @@ class StandardConsole : public ConsoleIo {
       typed_ahead_.erase(0, 1);
       ReplyEditor::Step step = editor->Feed(byte, echo);
       if (typed_ahead_.empty() || step != ReplyEditor::Step::kTyping) {
-        WriteAll(echo_fd, echo);
+        WriteAll(1, echo);
         echo.clear();
       }
       if (step == ReplyEditor::Step::kEnd) {
@@ -308,6 +316,10 @@ class StandardConsole : public ConsoleIo {
 
   bool output_is_terminal_;
   bool input_is_terminal_;
+  // The reply editor needs the screen on the keyboard's terminal: where the
+  // screen goes elsewhere (a log), the terminal's own echo and line editing
+  // show the reply where it is typed.
+  bool editing_;
   bool escapes_;
   bool at_end_ = false;
   std::string buffer_;  // piped input read and not yet taken, from read_at_ on

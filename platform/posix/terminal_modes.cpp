@@ -15,6 +15,7 @@ struct termios g_wanted;  // as the program set it last
 volatile sig_atomic_t g_changed = 0;  // g_found holds the modes found
 volatile sig_atomic_t g_ours = 0;     // the program's modes are in force
 volatile sig_atomic_t g_stopped = 0;  // Ctrl+Z came since TakeCtrlZ last looked
+volatile sig_atomic_t g_resized = 0;  // SIGWINCH came since TakeWindowResize last looked
 
 void Catch(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
@@ -67,6 +68,8 @@ extern "C" void ReapplyOnContinue(int) {
 
 extern "C" void RestoreAtExit() { RestoreTerminalModes(); }
 
+extern "C" void NoteResize(int) { g_resized = 1; }
+
 }  // namespace
 
 bool ChangeTerminalModes(const struct termios& wanted) {
@@ -89,6 +92,20 @@ void RestoreTerminalModes() {
 bool TakeCtrlZ() {
   if (g_stopped == 0) return false;
   g_stopped = 0;
+  return true;
+}
+
+void CatchWindowResize() {
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool TakeWindowResize() {
+  if (g_resized == 0) return false;
+  g_resized = 0;
   return true;
 }
 

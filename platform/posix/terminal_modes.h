@@ -20,5 +20,10 @@ void RestoreTerminalModesOnQuit();
 // True once after each Ctrl+Z (SIGTSTP) that the program was stopped by and
 // continued from.
 bool TakeCtrlZ();
+// Catches SIGWINCH (restarting what it interrupts, but for the waits that
+// always end at a signal), for the reply editor to draw its line again.
+void CatchWindowResize();
+// True once after each change of the terminal's size.
+bool TakeWindowResize();
 
 }  // namespace orv::platform

@@ -1,0 +1,357 @@
+#include "platform/posix/reply_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/character_width.h"
+#include "platform/terminal_text.h"
+
+namespace orv::platform {
+namespace {
+
+// The character of UTF-8 text at at: its length (0 for a byte that is no
+// valid character) and code point.
+std::pair<std::size_t, char32_t> CharacterAt(std::string_view text, std::size_t at) {
+  const std::size_t length = PrintableLength(text, at);
+  if (length == 0) return {0, 0};
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (text[at + i] & 0x3F);
+  return {length, code};
+}
+
+// A terminal screen as the editor's bytes leave it: characters in cells of
+// one or two columns (a combining mark drawn on the cell before it, a wide
+// character that does not fit in the row's last column put on the next row),
+// the wrap held back after the last column, backspace, carriage return, line
+// feed, the cursor-up and cursor-right sequences and the clear to the end;
+// and a change of width that lays the lines out again, as terminals that
+// rewrap their lines do.
+class Screen {
+ public:
+  explicit Screen(int width) : width_(width) { Down(); row_ = 0; }
+
+  void Put(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b') {
+        ASSERT_EQ(bytes[i + 1], '[');
+        std::size_t end = bytes.find_first_of("ACJ", i + 2);
+        if (bytes[end] == 'J') {
+          for (std::size_t at = Index(row_, column_); at < cells_.size(); ++at) cells_[at] = " ";
+        } else {
+          const int count = std::stoi(bytes.substr(i + 2, end - i - 2));
+          if (bytes[end] == 'A') row_ = std::max(0, row_ - count);
+          if (bytes[end] == 'C') column_ = std::min(width_ - 1, column_ + count);
+        }
+        waiting_ = false;
+        i = end;
+      } else if (c == '\b') {
+        if (column_ > 0) --column_;
+        waiting_ = false;
+      } else if (c == '\r') {
+        column_ = 0;
+        waiting_ = false;
+      } else if (c == '\n') {
+        Down();
+        column_ = 0;
+        waiting_ = false;
+      } else {
+        auto [length, code] = CharacterAt(bytes, i);
+        ASSERT_GT(length, 0u) << "the editor wrote a byte that is no character: " << int(c);
+        const std::string character = bytes.substr(i, length);
+        i += length - 1;
+        const CharacterWidth width = WidthOf(code);
+        ASSERT_NE(width, CharacterWidth::kHidden) << "an invisible character written";
+        if (width == CharacterWidth::kJoins) {
+          ASSERT_NE(last_cell_, nullptr);
+          *last_cell_ += character;
+          continue;
+        }
+        const int columns = width == CharacterWidth::kTwo ? 2 : 1;
+        if (waiting_ || column_ + columns > width_) {
+          Down();
+          column_ = 0;
+          waiting_ = false;
+        }
+        last_cell_ = &cells_[Index(row_, column_)];
+        *last_cell_ = character;
+        if (columns == 2) cells_[Index(row_, column_ + 1)] = "";  // the wide one's right half
+        if (column_ + columns == width_) {
+          column_ = width_ - 1;
+          waiting_ = true;
+        } else {
+          column_ += columns;
+        }
+      }
+    }
+  }
+
+  // The window takes another width: the rows written so far are laid out
+  // again as one line (a wide character never split), the cursor keeping its
+  // place in it.
+  void Resize(int width) {
+    const std::size_t cursor = Index(row_, column_) + (waiting_ ? 1 : 0);
+    std::vector<std::string> old = std::move(cells_);
+    width_ = width;
+    cells_.assign(old.size() * 2 + static_cast<std::size_t>(width_), " ");
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= old.size(); ++i) {
+      if (i == cursor) {
+        row_ = static_cast<int>(at / static_cast<std::size_t>(width_));
+        column_ = static_cast<int>(at % static_cast<std::size_t>(width_));
+      }
+      if (i == old.size() || old[i].empty()) continue;  // a wide one's right half goes with it
+      const bool wide = i + 1 < old.size() && old[i + 1].empty();
+      if (wide && at % static_cast<std::size_t>(width_) == static_cast<std::size_t>(width_ - 1)) ++at;
+      cells_[at++] = old[i];
+      if (wide) cells_[at++] = "";
+    }
+    waiting_ = false;
+    last_cell_ = nullptr;
+  }
+
+  // The text from the start column on, trailing blanks cut.
+  std::string Text(int start) const {
+    std::string text;
+    for (std::size_t i = static_cast<std::size_t>(start); i < cells_.size(); ++i) text += cells_[i];
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // The cursor in columns from the start column (a held wrap counts as past the row).
+  int Cursor(int start) const {
+    return row_ * width_ + column_ + (waiting_ ? 1 : 0) - start;
+  }
+
+ private:
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column);
+  }
+  void Down() {
+    ++row_;
+    if (static_cast<std::size_t>(row_ + 1) * static_cast<std::size_t>(width_) > cells_.size()) {
+      cells_.resize(static_cast<std::size_t>(row_ + 1) * static_cast<std::size_t>(width_), " ");
+    }
+  }
+  int width_;
+  std::vector<std::string> cells_;
+  std::string* last_cell_ = nullptr;
+  int row_ = -1;
+  int column_ = 0;
+  bool waiting_ = false;
+};
+
+// The reply as the screen must show it from the start column on, and the
+// column (from the start) of the cursor standing before each byte: each
+// character with the marks behind it, what names show escaped (or what is
+// invisible, or a mark with nothing before it) as "\xNN", a wide character
+// that would straddle two rows put on the next, the column left blank.
+struct Expected {
+  std::string text;
+  std::vector<int> cursor;  // for each byte position that begins a cell, and the end
+};
+
+Expected Expect(const std::string& line, int start, int width) {
+  Expected expected;
+  expected.cursor.assign(line.size() + 1, -1);
+  int place = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    expected.cursor[at] = place;
+    auto [length, code] = CharacterAt(line, at);
+    const CharacterWidth kind = length > 0 ? WidthOf(code) : CharacterWidth::kHidden;
+    if (kind == CharacterWidth::kOne || kind == CharacterWidth::kTwo) {
+      if (kind == CharacterWidth::kTwo && (start + place) % width == width - 1) {
+        expected.text += ' ';
+        ++place;
+      }
+      std::size_t end = at + length;
+      for (;;) {
+        auto [mark, mark_code] = CharacterAt(line, end);
+        if (mark == 0 || WidthOf(mark_code) != CharacterWidth::kJoins) break;
+        end += mark;
+      }
+      expected.text += line.substr(at, end - at);
+      place += kind == CharacterWidth::kTwo ? 2 : 1;
+      at = end;
+    } else {
+      for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
+        AppendEscaped(expected.text, static_cast<unsigned char>(line[at + i]));
+      }
+      place += 4 * static_cast<int>(std::max<std::size_t>(length, 1));
+      at += std::max<std::size_t>(length, 1);
+    }
+  }
+  expected.cursor[line.size()] = place;
+  expected.text = expected.text.substr(0, expected.text.find_last_not_of(' ') + 1);
+  return expected;
+}
+
+struct Typed {
+  std::string line;
+  std::string echo;
+  ReplyEditor::Step step = ReplyEditor::Step::kTyping;
+};
+
+Typed Type(const std::string& keys, int start = 63, bool escapes = true,
+           const std::vector<std::string>& earlier = {}) {
+  ReplyEditor editor(start, 80, escapes, 0x7f, earlier, 255);
+  Typed typed;
+  for (char key : keys) {
+    typed.step = editor.Feed(static_cast<unsigned char>(key), typed.echo);
+    if (typed.step != ReplyEditor::Step::kTyping) break;
+  }
+  typed.line = editor.Line();
+  return typed;
+}
+
+TEST(ReplyEditor, EditsWithTheCursorKeysAsDosLineInputDid) {
+  const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F",
+                    del = "\x1b[3~", up = "\x1b[A", down = "\x1b[B";
+  struct Case {
+    std::string keys;
+    std::string line;
+  } cases[] = {
+      {"BASE.81" + left + left + "0\r", "BASE.081"},
+      {"abc\x7f\x7f" "d\r", "ad"},
+      {"abc" + home + del + "\r", "bc"},
+      {"abc" + home + right + "X" + end + "Y\r", "aXbcY"},
+      {"ab" + left + left + left + "\x7f" "c\r", "cab"},  // nothing before the start
+      {"ab\x1bOD\x1bOD" "c\x1b[4~" "d\r", "cabd"},
+      {"a\x1b[1;5D" "b\x1b[5~\x1b[24~\x1bOP\r", "ba"},      // keys that edit nothing
+      {"a\x01\x02\x07\x0b" "b\r", "ab"},                   // nor control keys
+      {"junk\x15" "ok\r", "ok"},                           // Ctrl+U: the whole line
+      {"r\xc3\xa4" "d" + left + left + "\x7f" "X\r", "Xäd"},  // a UTF-8 letter is one key
+      {"x" + up + "\r", "second"},
+      {"x" + up + up + "\r", "first"},
+      {"x" + up + up + down + down + "\r", "x"},
+      {std::string(300, 'z') + "\r", std::string(255, 'z')},
+  };
+  for (const Case& c : cases) {
+    Typed typed = Type(c.keys, 63, true, {"first", "second"});
+    EXPECT_EQ(typed.step, ReplyEditor::Step::kDone) << c.line;
+    EXPECT_EQ(typed.line, c.line);
+    EXPECT_EQ(typed.echo.back(), '\n');
+  }
+}
+
+// Whatever a terminal sends as a control sequence is taken whole and typed
+// into nothing: the strings it answers with (OSC, DCS, APC, PM, SOS, ended by
+// BEL or ESC \), long CSI sequences, escapes with intermediate bytes. A string
+// never ended stops at Enter or after 4 KiB, so the reply's end is not lost.
+TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
+  const std::string st = "\x1b\\";
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string line;
+    std::string echo = "";  // when it is not the line: the cursor moved
+  } cases[] = {
+      {"OSC ended by BEL", "RA\x1b]0;title\x07" "DIO\r", "RADIO"},
+      {"OSC ended by ESC \\", "RA\x1b]11;rgb:0000/0000/0000" + st + "DIO\r", "RADIO"},
+      {"DCS", "RA\x1bP1$r0;1m" + st + "DIO\r", "RADIO"},
+      {"APC, PM, SOS", "R\x1b_apc" + st + "A\x1b^pm" + st + "D\x1bXsos" + st + "IO\r", "RADIO"},
+      {"a string holding bytes that are keys elsewhere", "A\x1b]x\x7f\x15\x04\xc3\xa4\x07" "B\r", "AB"},
+      {"CSI longer than 16 bytes", "RA\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13m" "DIO\r", "RADIO"},
+      {"CSI with an intermediate byte", "RA\x1b[2 q" "DIO\r", "RADIO"},
+      {"escape with intermediates", "RA\x1b(B\x1b#8" "DIO\r", "RADIO"},
+      {"Alt with a key", "RA\x1bxDIO\r", "RADIO"},
+      {"a cursor key with a modifier, SS3 form", "RADO\x1bO5DI\r", "RADIO", "RADO\bIO\bO\n"},
+      {"a string cut off by a cursor key", "RADO\x1b]0;t\x1b[DI\r", "RADIO", "RADO\bIO\bO\n"},
+      {"a string never ended, then Enter", "RADIO\x1b]0;never ended\r", "RADIO"},
+      {"a lone Escape, then Enter", "RADIO\x1b\r", "RADIO"},
+      {"CSI cut off by Enter", "RADIO\x1b[12\r", "RADIO"},
+      {"a string ended after 4 KiB", "\x1b]" + std::string(4094, 'x') + "RADIO\r", "RADIO"},
+      {"the 4 KiB include the string's start", "\x1b]" + std::string(4093, 'x') + "RADIO\r", "ADIO"},
+  };
+  for (const Case& c : cases) {
+    Typed typed = Type(c.keys);
+    EXPECT_EQ(typed.step, ReplyEditor::Step::kDone) << c.what;
+    EXPECT_EQ(typed.line, c.line) << c.what;
+    EXPECT_EQ(typed.echo, c.echo.empty() ? c.line + "\n" : c.echo) << c.what;
+  }
+}
+
+TEST(ReplyEditor, PlainTypingShowsAsTheTerminalsOwnEchoDid) {
+  EXPECT_EQ(Type("nonx\x7f" "e.zzz\r").echo, "nonx\b \be.zzz\n");
+  Typed end = Type("\x04");
+  EXPECT_EQ(end.step, ReplyEditor::Step::kEnd);
+  EXPECT_EQ(end.echo, "");
+  EXPECT_EQ(Type("ab\x04" "c\r").line, "abc") << "Ctrl+D ends input only on an empty line";
+}
+
+// Whatever is typed, the screen shows exactly the reply behind the prompt and
+// the cursor where the editor has it: with wide characters, combining marks,
+// invisible characters and bytes that are no UTF-8, across the wrap at the
+// last column, and after the window changes its width.
+TEST(ReplyEditor, ScreenAlwaysShowsTheLineAndTheCursorWhereTheEditorHasIt) {
+  const std::vector<std::string> keys = {
+      "a", "b", "\xc3\xa9",                    // letters
+      "\xe4\xb8\xad", "\xf0\x9f\x98\x80",      // wide: a CJK ideograph, an emoji
+      "\xcc\x81", "\xe2\x83\x97",              // combining marks
+      "\xe2\x80\x8b", "\xff", "\xc3",          // zero-width space, no UTF-8, cut short
+      "\x7f", "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[3~", "\x1b[A", "\x1b[B"};
+  const std::vector<std::string> earlier = {"an earlier reply", std::string(120, 'e'),
+                                            "\xe4\xb8\xad\xe6\x96\x87 e\xcc\x81"};
+  std::mt19937 random(12);
+  for (bool escapes : {true, false}) {
+    for (int trial = 0; trial < 400; ++trial) {
+      const int start = trial % 80;
+      int width = trial % 5 == 4 ? 13 : 80;
+      ReplyEditor editor(start, width, escapes, 0x7f, earlier, 255);
+      Screen screen(width);
+      screen.Put(std::string(static_cast<std::size_t>(start), '>'));
+      for (int press = 0; press < 120; ++press) {
+        std::string echo;
+        if (escapes && press % 40 == 39) {
+          width = width == 80 ? 57 : 80;
+          screen.Resize(width);
+          editor.Resize(width, echo);
+        } else {
+          const std::string& key = keys[random() % (press < 60 ? 10 : keys.size())];
+          for (char byte : key) editor.Feed(static_cast<unsigned char>(byte), echo);
+        }
+        screen.Put(echo);
+        const Expected expected = Expect(editor.Line(), start, width);
+        ASSERT_EQ(screen.Text(start), expected.text)
+            << "escapes " << escapes << " trial " << trial << " press " << press;
+        ASSERT_EQ(screen.Cursor(start), expected.cursor[editor.Cursor()])
+            << "escapes " << escapes << " trial " << trial << " press " << press;
+      }
+    }
+  }
+}
+
+// A combining mark stays with the character before it; a wide character
+// takes two columns, and Backspace two blanks.
+TEST(ReplyEditor, CombiningMarksStayWithTheirCharacterAndWideOnesTakeTwoColumns) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string line;
+    std::string echo;
+  } cases[] = {
+      // The letter is drawn again with its mark.
+      {"a mark, then Backspace", "e\xcc\x81\x7f\r", "", "e\be\xcc\x81\b \b\n"},
+      {"Backspace over a letter with its mark", "e\xcc\x81x\x1b[D\x7fy\r", "yx",
+       "e\be\xcc\x81x\b\bx \b\byx\bx\n"},
+      {"a wide character, then Backspace", "\xe4\xb8\xad\x7f\r", "", "\xe4\xb8\xad\b\b  \b\b\n"},
+      {"a mark typed at the line's start is shown escaped", "\xcc\x81\r", "\xcc\x81",
+       "\\xCC\\x81\n"},
+      {"a zero-width space is shown escaped", "a\xe2\x80\x8b" "b\r", "a\xe2\x80\x8b" "b",
+       "a\\xE2\\x80\\x8Bb\n"},
+      {"a C1 control typed as UTF-8", "a\xc2\x9b" "b\r", "a\xc2\x9b" "b", "a\\xC2\\x9Bb\n"},
+  };
+  for (const Case& c : cases) {
+    Typed typed = Type(c.keys);
+    EXPECT_EQ(typed.line, c.line) << c.what;
+    EXPECT_EQ(typed.echo, c.echo) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace orv::platform
