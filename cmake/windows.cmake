@@ -1,13 +1,11 @@
 # The Windows side of the build (cmake/mingw-w64-x86_64.cmake cross-builds it):
-# which platform folder is compiled, GoogleTest from Debian's sources, and the
-# manifest that gives the programs UTF-8 as their code page.
+# the system's headers as the Windows side uses them, GoogleTest from Debian's
+# sources, and the manifest that gives the programs UTF-8 as their code page.
+# (platform/CMakeLists.txt picks the platform folder that is compiled.)
 
 if(WIN32)
-  set(ORVANTIK_PLATFORM_SIDE platform/windows)
   # Windows 10 and later; only the wide-character calls are used by name.
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-else()
-  set(ORVANTIK_PLATFORM_SIDE platform/posix)
 endif()
 
 # No GoogleTest package exists for mingw: build Debian's sources with the

@@ -15,8 +15,6 @@ namespace orv {
 std::string DataFileNameFromCommandLine(std::string_view command_line);
 // The same name as typed, not upper-cased: what the file is looked up by.
 std::string SpellingFromCommandLine(std::string_view command_line);
-// The same name as typed, not upper-cased: what the file is looked up by.
-std::string SpellingFromCommandLine(std::string_view command_line);
 
 // The model number of the extension table for a data file name (kNone when
 // the extension is not known). It does not look at the disk.

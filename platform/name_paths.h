@@ -22,12 +22,13 @@ struct SplitName {
 };
 SplitName SplitPath(std::string_view name);
 
-// directory + "/" + entry; an empty directory is the current one.
 // The directory a split name's directory components designate on this
 // system, each found as FindEntry finds it; nothing when one is missing. Each
 // platform side has its own.
 std::optional<std::string> ResolveDirectories(const SplitName& split);
 
+// directory + the side's separator + entry; an empty directory is the
+// current one.
 std::string JoinPath(const std::string& directory, std::string_view entry);
 
 // The entries of a directory ("" is the current one), without "." and "..".

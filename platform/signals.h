@@ -11,7 +11,7 @@ enum class StopRequest { kNone, kInterrupt, kTerminate };
 // SIGXFSZ, so that a write past the file-size limit fails with EFBIG.
 void InstallStopSignals();
 
-// True when a stop was asked for and not yet taken (no system call).
+// True when a stop signal has arrived and not been taken yet (no system call).
 bool StopAsked();
 // The flag behind StopAsked, non-zero while a stop is held, for a check
 // between entries that costs no call.
@@ -20,9 +20,6 @@ const volatile int* StopAskedFlag();
 // The stop asked for since the last call, and clears it (kInterrupt is
 // SIGINT; kTerminate is SIGTERM or SIGHUP).
 StopRequest TakeStopRequest();
-
-// True when a stop signal has arrived and not been taken yet.
-bool StopIsHeld();
 
 // Ends the process as the held SIGTERM or SIGHUP would have (or the held
 // SIGINT, when no other is held), after the terminal's modes are put back.

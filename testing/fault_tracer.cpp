@@ -64,6 +64,152 @@ std::optional<TracedRun> RunTraced(const ScratchDir& dir, const std::vector<std:
   return RunTracedBinary(ORVANTIK_BINARY, dir, args, input, hook, timeout);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// The files that stand for the traced program's standard streams, removed at
+// the end.
+struct StreamFiles {
+  std::string in = TempPath("in");
+  std::string out = TempPath("out");
+  std::string err = TempPath("err");
+  StreamFiles() = default;
+  StreamFiles(const StreamFiles&) = delete;
+  StreamFiles& operator=(const StreamFiles&) = delete;
+  ~StreamFiles() {
+    unlink(in.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+  }
+};
+
+// Forks the program in the directory, traced and stopped before its exec.
+pid_t StartTraced(const std::string& binary, const ScratchDir& dir,
+                  const std::vector<std::string>& args, const StreamFiles& files,
+                  bool has_input) {
+  std::vector<std::string> storage;
+  std::vector<char*> argv = Argv(binary, args, storage);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = has_input ? open(files.in.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
+    int out = open(files.out.c_str(), O_WRONLY | O_TRUNC);
+    int err = open(files.err.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kCannotTrace);
+    raise(SIGSTOP);
+    execv(argv[0], argv.data());
+    _exit(122);
+  }
+  return pid;
+}
+
+// Kills the program once the time is up, unless it has ended before.
+class Watchdog {
+ public:
+  Watchdog(pid_t pid, std::chrono::milliseconds timeout)
+      : thread_([this, pid, timeout] {
+          auto deadline = std::chrono::steady_clock::now() + timeout;
+          while (!done_ && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (!done_) {
+            timed_out_ = true;
+            kill(pid, SIGKILL);
+          }
+        }) {}
+  ~Watchdog() { Stop(); }
+  // Ends the watch; true when the time was up.
+  bool Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return timed_out_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> timed_out_{false};
+  std::thread thread_;
+};
+
+// The stops at the entry and the return of each system call, handed to the
+// hook once the program itself runs; at an entry the hook may make the call
+// fail without running it.
+class SyscallStops {
+ public:
+  SyscallStops(pid_t pid, const SyscallHook& hook) : hook_(hook) { step_.pid = pid; }
+
+  void At(bool started) {
+    user_regs_struct regs{};
+    ptrace(PTRACE_GETREGS, step_.pid, nullptr, &regs);
+    if (!in_call_) {
+      in_call_ = true;
+      step_.entry = true;
+      step_.number = static_cast<long>(regs.orig_rax);
+      step_.args = {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9};
+      step_.result = 0;
+      injected_ = started ? hook_(step_) : 0;
+      if (injected_ > 0) {
+        regs.orig_rax = static_cast<unsigned long long>(-1);  // no such call: it is skipped
+        ptrace(PTRACE_SETREGS, step_.pid, nullptr, &regs);
+      }
+      return;
+    }
+    in_call_ = false;
+    if (injected_ > 0) {
+      regs.rax = static_cast<unsigned long long>(-static_cast<long long>(injected_));
+      ptrace(PTRACE_SETREGS, step_.pid, nullptr, &regs);
+    }
+    step_.entry = false;
+    step_.result = static_cast<long>(regs.rax);
+    if (started) hook_(step_);
+    injected_ = 0;
+  }
+
+ private:
+  const SyscallHook& hook_;
+  TraceStep step_;
+  bool in_call_ = false;
+  int injected_ = 0;
+};
+
+// Follows the stopped program from its exec to its end, stop by stop.
+void FollowToTheEnd(pid_t pid, const SyscallHook& hook, TracedRun& run, struct rusage& usage) {
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+  bool started = false;  // the program itself runs (after its exec)
+  SyscallStops stops(pid, hook);
+  int status = 0;
+  for (;;) {
+    if (wait4(pid, &status, 0, &usage) < 0) return;
+    if (WIFEXITED(status)) {
+      run.exit_code = WEXITSTATUS(status);
+      return;
+    }
+    if (WIFSIGNALED(status)) {
+      run.term_signal = WTERMSIG(status);
+      return;
+    }
+    int deliver = 0;
+    const int signal_number = WSTOPSIG(status);
+    if (signal_number == (SIGTRAP | 0x80)) {
+      stops.At(started);
+    } else if ((status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
+      started = true;
+    } else {
+      deliver = signal_number;  // a real signal: the program gets it
+    }
+    ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
+  }
+}
+
+}  // namespace
+#endif
+
 std::optional<TracedRun> RunTracedBinary(const std::string& binary, const ScratchDir& dir,
                                          const std::vector<std::string>& args,
                                          const std::optional<std::string>& input,
@@ -77,45 +223,13 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
     // The tracer follows the system calls of the Linux program itself.
     throw std::logic_error("a traced run needs the Linux program; run this test with it");
   }
-  const std::string in_path = TempPath("in");
-  const std::string out_path = TempPath("out");
-  const std::string err_path = TempPath("err");
+  StreamFiles files;
   {
-    std::ofstream in(in_path, std::ios::binary | std::ios::trunc);
+    std::ofstream in(files.in, std::ios::binary | std::ios::trunc);
     in << input.value_or("");
   }
-  std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(binary, args, storage);
-
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int in = input ? open(in_path.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
-    int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kCannotTrace);
-    raise(SIGSTOP);
-    execv(argv[0], argv.data());
-    _exit(122);
-  }
-
-  std::atomic<bool> done{false};
-  std::atomic<bool> timed_out{false};
-  std::thread watchdog([&] {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!done) {
-      timed_out = true;
-      kill(pid, SIGKILL);
-    }
-  });
-
+  const pid_t pid = StartTraced(binary, dir, args, files, input.has_value());
+  Watchdog watchdog(pid, timeout);
   TracedRun run;
   bool traced = true;
   int status = 0;
@@ -125,68 +239,12 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
     traced = WEXITSTATUS(status) != kCannotTrace;
     run.exit_code = WEXITSTATUS(status);
   } else {
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-           PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
-    ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
-    bool started = false;  // the program itself runs (after its exec)
-    bool in_call = false;
-    int injected = 0;
-    TraceStep step;
-    step.pid = pid;
-    for (;;) {
-      if (wait4(pid, &status, 0, &usage) < 0) break;
-      if (WIFEXITED(status)) {
-        run.exit_code = WEXITSTATUS(status);
-        break;
-      }
-      if (WIFSIGNALED(status)) {
-        run.term_signal = WTERMSIG(status);
-        break;
-      }
-      int deliver = 0;
-      const int signal_number = WSTOPSIG(status);
-      if (signal_number == (SIGTRAP | 0x80)) {
-        user_regs_struct regs{};
-        ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-        if (!in_call) {
-          in_call = true;
-          step.entry = true;
-          step.number = static_cast<long>(regs.orig_rax);
-          step.args = {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9};
-          step.result = 0;
-          injected = started ? hook(step) : 0;
-          if (injected > 0) {
-            regs.orig_rax = static_cast<unsigned long long>(-1);  // no such call: it is skipped
-            ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
-          }
-        } else {
-          in_call = false;
-          if (injected > 0) {
-            regs.rax = static_cast<unsigned long long>(-static_cast<long long>(injected));
-            ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
-          }
-          step.entry = false;
-          step.result = static_cast<long>(regs.rax);
-          if (started) hook(step);
-          injected = 0;
-        }
-      } else if ((status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
-        started = true;
-      } else {
-        deliver = signal_number;  // a real signal: the program gets it
-      }
-      ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
-    }
+    FollowToTheEnd(pid, hook, run, usage);
   }
-  done = true;
-  watchdog.join();
-  run.timed_out = timed_out;
+  run.timed_out = watchdog.Stop();
   run.max_rss_kib = usage.ru_maxrss;
-  run.out = ReadWhole(out_path);
-  run.err = ReadWhole(err_path);
-  unlink(in_path.c_str());
-  unlink(out_path.c_str());
-  unlink(err_path.c_str());
+  run.out = ReadWhole(files.out);
+  run.err = ReadWhole(files.err);
   if (!traced) return std::nullopt;
   return run;
 #endif

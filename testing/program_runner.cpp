@@ -118,6 +118,147 @@ ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& arg
   return RunBinary(ProgramUnderTest(), dir, args, options);
 }
 
+namespace {
+
+// The three pipes of a run: standard input, output and error.
+struct RunPipes {
+  int in[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  int err[2] = {-1, -1};
+  RunPipes() {
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  }
+};
+
+// In the forked child: the pipes as standard streams, the directory, the
+// limits and the user the options ask for, then the program.
+[[noreturn]] void ExecAsAsked(const RunPipes& pipes, const ScratchDir& dir,
+                              const RunOptions& options, bool other_programs,
+                              std::vector<char*>& argv) {
+  if (options.input) {
+    dup2(pipes.in[0], 0);
+  } else {
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+  }
+  dup2(pipes.out[1], 1);
+  dup2(pipes.err[1], 2);
+  for (int fd : {pipes.in[0], pipes.in[1], pipes.out[0], pipes.out[1], pipes.err[0], pipes.err[1]}) {
+    close(fd);
+  }
+  if (chdir(dir.path().c_str()) != 0) _exit(120);
+  if (options.file_size_limit && !other_programs) {
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.open_files_limit && !other_programs) {
+    // Only the three standard descriptors reach the program.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_files_limit);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (options.unprivileged && !other_programs && geteuid() == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(121);
+  }
+  execv(argv[0], argv.data());
+  _exit(122);
+}
+
+// The parent's side of a run: feeds the input as the program takes it, keeps
+// what it writes, sends the signal asked for once the output shows its mark,
+// until both outputs end or the time is up.
+class RunPump {
+ public:
+  RunPump(pid_t pid, const RunPipes& pipes, const RunOptions& options)
+      : pid_(pid), options_(options), input_fd_(pipes.in[1]), out_fd_(pipes.out[0]),
+        err_fd_(pipes.err[0]), pending_input_(options.input.value_or("")),
+        signalled_(options.signal_number == 0) {
+    if (!options.input || pending_input_.empty()) {
+      EndInput();
+    } else {
+      SetNonBlocking(input_fd_);
+    }
+  }
+
+  void Run(ProgramRun& run) {
+    signal(SIGPIPE, SIG_IGN);
+    auto deadline = std::chrono::steady_clock::now() + options_.timeout;
+    while (out_open_ || err_open_) {
+      std::vector<pollfd> fds;
+      if (out_open_) fds.push_back({out_fd_, POLLIN, 0});
+      if (err_open_) fds.push_back({err_fd_, POLLIN, 0});
+      if (input_fd_ >= 0) fds.push_back({input_fd_, POLLOUT, 0});
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        run.timed_out = true;
+        kill(pid_, SIGKILL);
+        break;
+      }
+      if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+      for (const pollfd& p : fds) {
+        if (p.revents == 0) continue;
+        if (p.fd == input_fd_) {
+          FeedInput();
+        } else {
+          TakeOutput(p.fd, run);
+        }
+      }
+    }
+    if (input_fd_ >= 0) close(input_fd_);
+    if (silent_input_ >= 0) close(silent_input_);
+    close(out_fd_);
+    close(err_fd_);
+  }
+
+ private:
+  // The input is all written: closed, or kept open and silent when asked.
+  void EndInput() {
+    if (options_.input && options_.keep_input_open) {
+      silent_input_ = input_fd_;
+    } else {
+      close(input_fd_);
+    }
+    input_fd_ = -1;
+  }
+
+  void FeedInput() {
+    ssize_t n = write(input_fd_, pending_input_.data(), pending_input_.size());
+    if (n > 0) pending_input_.erase(0, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN) pending_input_.clear();
+    if (pending_input_.empty()) EndInput();
+  }
+
+  void TakeOutput(int fd, ProgramRun& run) {
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      (fd == out_fd_ ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
+      if (!signalled_ && run.out.find(options_.signal_after) != std::string::npos) {
+        kill(pid_, options_.signal_number);
+        signalled_ = true;
+      }
+    } else if (n == 0 || errno != EINTR) {
+      (fd == out_fd_ ? out_open_ : err_open_) = false;
+    }
+  }
+
+  pid_t pid_;
+  const RunOptions& options_;
+  int input_fd_;
+  int out_fd_;
+  int err_fd_;
+  int silent_input_ = -1;  // a pipe kept open and silent: written to no more, closed at the end
+  std::string pending_input_;
+  bool signalled_;
+  bool out_open_ = true;
+  bool err_open_ = true;
+};
+
+}  // namespace
+
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options) {
   const bool other_programs = DrivesOtherPrograms();
@@ -126,110 +267,18 @@ ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
     // through a server of its own): such a test belongs to the built programs.
     throw std::logic_error("resource limits cannot be set for " + binary);
   }
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
+  RunPipes pipes;
   std::vector<std::string> storage;
   std::vector<char*> argv = Argv(BinaryFor(binary, options), args, storage);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (options.input) {
-      dup2(in_pipe[0], 0);
-    } else {
-      int null_fd = open("/dev/null", O_RDONLY);
-      dup2(null_fd, 0);
-    }
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    if (options.file_size_limit && !other_programs) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (options.open_files_limit && !other_programs) {
-      // Only the three standard descriptors reach the program.
-      for (int fd = 3; fd < 1024; ++fd) close(fd);
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_files_limit);
-      setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    if (options.unprivileged && !other_programs && geteuid() == 0) {
-      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(121);
-    }
-    execv(argv[0], argv.data());
-    _exit(122);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
+  if (pid == 0) ExecAsAsked(pipes, dir, options, other_programs, argv);
+  close(pipes.in[0]);
+  close(pipes.out[1]);
+  close(pipes.err[1]);
 
   ProgramRun run;
-  std::string pending_input = options.input.value_or("");
-  // A pipe kept open and silent: written to no more, closed at the end.
-  int silent_input = -1;
-  if (!options.input || pending_input.empty()) {
-    if (options.input && options.keep_input_open) {
-      silent_input = in_pipe[1];
-    } else {
-      close(in_pipe[1]);
-    }
-    in_pipe[1] = -1;
-  } else {
-    SetNonBlocking(in_pipe[1]);
-  }
-  bool signalled = options.signal_number == 0;
-  signal(SIGPIPE, SIG_IGN);
-  auto deadline = std::chrono::steady_clock::now() + options.timeout;
-  bool out_open = true, err_open = true;
-  while (out_open || err_open) {
-    std::vector<pollfd> fds;
-    if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
-    if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
-    if (in_pipe[1] >= 0) fds.push_back({in_pipe[1], POLLOUT, 0});
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      run.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    for (const pollfd& p : fds) {
-      if (p.revents == 0) continue;
-      if (p.fd == in_pipe[1]) {
-        ssize_t n = write(in_pipe[1], pending_input.data(), pending_input.size());
-        if (n > 0) pending_input.erase(0, static_cast<std::size_t>(n));
-        if (n < 0 && errno != EAGAIN) pending_input.clear();
-        if (pending_input.empty()) {
-          if (options.keep_input_open) {
-            silent_input = in_pipe[1];
-          } else {
-            close(in_pipe[1]);
-          }
-          in_pipe[1] = -1;
-        }
-        continue;
-      }
-      char buffer[4096];
-      ssize_t n = read(p.fd, buffer, sizeof buffer);
-      if (n > 0) {
-        (p.fd == out_pipe[0] ? run.out : run.err).append(buffer, static_cast<std::size_t>(n));
-        if (!signalled && run.out.find(options.signal_after) != std::string::npos) {
-          kill(pid, options.signal_number);
-          signalled = true;
-        }
-      } else if (n == 0 || errno != EINTR) {
-        (p.fd == out_pipe[0] ? out_open : err_open) = false;
-      }
-    }
-  }
-  if (in_pipe[1] >= 0) close(in_pipe[1]);
-  if (silent_input >= 0) close(silent_input);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  RunPump(pid, pipes, options).Run(run);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);

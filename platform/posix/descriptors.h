@@ -3,10 +3,14 @@
 #pragma once
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string_view>
 #include <utility>
+
+#include "platform/signals.h"
 
 namespace orv::platform {
 
@@ -49,15 +53,34 @@ auto RetryOnSignal(Call call) {
   return result;
 }
 
-// Writes all of bytes to fd, going on after a short write or a signal; false
-// when the descriptor takes no more (the rest is dropped).
-inline bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = RetryOnSignal([&] { return write(fd, bytes.data(), bytes.size()); });
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// What WriteAll returns when the descriptor took nothing and gave no error.
+inline constexpr int kNothingWritten = -1;
+
+// The one write of every POSIX platform file that writes a whole buffer:
+// all of the bytes to fd, going on after a short write or a signal. A
+// descriptor left non-blocking by whoever started the program is waited on
+// while it is full, unless a stop is held: that must not wait for a reader
+// who may never come (the write gives up, EAGAIN). Returns 0, the errno of
+// the write that failed, or kNothingWritten; the bytes before stay written.
+// (The terminal's own writes report a held stop instead: terminal.cpp.)
+inline int WriteAll(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = RetryOnSignal([&] { return write(fd, at, size); });
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (StopAsked()) return errno;
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, -1);  // a signal ends the wait, and the stop is looked at again
+      continue;
+    }
+    if (n < 0) return errno;
+    if (n == 0) return kNothingWritten;
+    at += n;
+    size -= static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
+
+inline int WriteAll(int fd, std::string_view bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
 
 }  // namespace orv::platform

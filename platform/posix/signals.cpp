@@ -53,8 +53,6 @@ StopRequest TakeStopRequest() {
   return StopRequest::kTerminate;
 }
 
-bool StopIsHeld() { return g_held_signal != 0; }
-
 void DieOfHeldSignal() {
   int signal_number = g_held_signal != 0 && g_held_signal != SIGINT ? g_held_signal
                       : g_taken_terminate != 0                      ? g_taken_terminate

@@ -56,10 +56,10 @@ class StandardConsole : public ConsoleIo {
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
         // Interrupted while the output could take nothing (a full pipe that
         // nobody reads): a stop signal must not wait for it.
-        if (StopIsHeld()) return {WriteResult::Kind::kStopped, ""};
+        if (StopAsked()) return {WriteResult::Kind::kStopped, ""};
         if (errno != EINTR) {
           pollfd out{1, POLLOUT, 0};
-          if (poll(&out, 1, -1) < 0 && errno == EINTR && StopIsHeld()) {
+          if (poll(&out, 1, -1) < 0 && errno == EINTR && StopAsked()) {
             return {WriteResult::Kind::kStopped, ""};
           }
         }

@@ -68,17 +68,6 @@ std::string KindOf(mode_t mode) {
   return "another kind of entry";
 }
 
-int WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Gives the temporary file the name without replacing anything there: a
 // hard link where the file system has them, else a rename that refuses an
 // existing name, else (a file system with neither) a test and a rename.
@@ -134,7 +123,8 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   }
   if (file.get() < 0) return Failed(EEXIST);
 
-  int error = WriteAll(file.get(), bytes);
+  int error = WriteAll(file.get(), bytes.data(), bytes.size());
+  if (error == kNothingWritten) error = ENOSPC;  // a file that takes nothing has no room
   if (error == 0 && fsync(file.get()) != 0) error = errno;
   // Closed here, so that a failing close is seen.
   if (close(file.Release()) != 0 && error == 0) error = errno;

@@ -11,6 +11,7 @@
 #include "platform/names.h"
 #include "platform/windows/directory.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/write_all.h"
 
 namespace orv::platform {
 namespace {
@@ -108,22 +109,11 @@ std::string Listing(std::string_view pattern) {
   return DirListingText(files, static_cast<long long>(free_to_caller.QuadPart));
 }
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) {
-      return false;
-    }
-    bytes.remove_prefix(n);
-  }
-  return true;
-}
-
 // Writes the text from the start of the run's listing, which then ends there.
 bool WriteListing(HANDLE file, std::string_view text) {
   LARGE_INTEGER start{};
   return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
-         WriteAll(file, text);
+         windows::WriteAll(file, text.data(), text.size()) == ERROR_SUCCESS;
 }
 
 void ListInto(std::string_view pattern, std::string_view listing_name) {

@@ -64,8 +64,6 @@ StopRequest TakeStopRequest() {
   return StopRequest::kTerminate;
 }
 
-bool StopIsHeld() { return g_held.load() != kNothing; }
-
 bool StopAsked() { return g_held.load() != kNothing; }
 
 const volatile int* StopAskedFlag() { return &g_asked; }

@@ -6,13 +6,14 @@
 #include <windows.h>
 
 #include "platform/windows/wide.h"
+#include "platform/windows/write_all.h"
 
 namespace orv::platform {
 namespace {
 
 StandardWrite Failed() { return {false, windows::ErrorText(GetLastError())}; }
 
-StandardWrite WriteAll(DWORD which, std::string_view bytes) {
+StandardWrite WriteWhole(DWORD which, std::string_view bytes) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return bytes.empty() ? StandardWrite{} : StandardWrite{false, "no standard handle"};
@@ -29,24 +30,16 @@ StandardWrite WriteAll(DWORD which, std::string_view bytes) {
     }
     return {};
   }
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    const DWORD ask = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(handle, bytes.data(), ask, &n, nullptr)) return Failed();
-    if (n == 0) {
-      Sleep(10);
-      continue;
-    }
-    bytes.remove_prefix(n);
-  }
+  const DWORD error = windows::WriteAll(handle, bytes.data(), bytes.size());
+  if (error != ERROR_SUCCESS) return {false, windows::ErrorText(error)};
   return {};
 }
 
 }  // namespace
 
 StandardWrite WriteStandardOutput(std::string_view bytes) {
-  return WriteAll(STD_OUTPUT_HANDLE, bytes);
+  return WriteWhole(STD_OUTPUT_HANDLE, bytes);
 }
-StandardWrite WriteStandardError(std::string_view bytes) { return WriteAll(STD_ERROR_HANDLE, bytes); }
+StandardWrite WriteStandardError(std::string_view bytes) { return WriteWhole(STD_ERROR_HANDLE, bytes); }
 
 }  // namespace orv::platform

@@ -227,7 +227,7 @@ class StandardConsole : public ConsoleIo {
       }
       if (n == 0) {
         // A pipe in no-wait mode that is full: a stop must not wait for it.
-        if (StopIsHeld()) return {WriteResult::Kind::kStopped, ""};
+        if (StopAsked()) return {WriteResult::Kind::kStopped, ""};
         Sleep(10);
         continue;
       }

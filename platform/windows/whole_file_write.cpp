@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/windows/wide.h"
+#include "platform/windows/write_all.h"
 
 namespace orv::platform {
 namespace {
@@ -69,22 +70,6 @@ std::string RandomLetters() {
   return letters;
 }
 
-bool WriteAll(HANDLE file, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::size_t left = bytes.size() - done;
-    const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!WriteFile(file, bytes.data() + done, ask, &n, nullptr)) return false;
-    if (n == 0) {
-      SetLastError(ERROR_DISK_FULL);
-      return false;
-    }
-    done += n;
-  }
-  return true;
-}
-
 std::optional<std::pair<DWORD, ULONGLONG>> IdentityOf(std::string_view path) {
   HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -127,8 +112,9 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   }
   if (file == INVALID_HANDLE_VALUE) return Failure(GetLastError());
 
-  const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
-  const DWORD write_error = GetLastError();
+  DWORD write_error = windows::WriteAll(file, bytes.data(), bytes.size());
+  if (write_error == ERROR_SUCCESS && !FlushFileBuffers(file)) write_error = GetLastError();
+  const bool written = write_error == ERROR_SUCCESS;
   CloseHandle(file);
   if (!written) {
     DeleteFileW(temporary.c_str());
