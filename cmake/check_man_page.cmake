@@ -1,4 +1,4 @@
-# cmake -DPAGE=man/NAME.1 -DPROGRAM=path/to/NAME -P check_man_page.cmake
+# cmake -DPAGE=man/NAME.1 -DPROGRAM=path/to/NAME [-DEMULATOR="qemu-arm -L ..."] -P check_man_page.cmake
 # Fails when groff warns about the page, or when an option that the program's
 # --help shows is missing from the rendered page.
 find_program(GROFF groff)
@@ -14,7 +14,8 @@ endif()
 # One very long line and no hyphenation, so that no option is broken apart.
 execute_process(COMMAND ${GROFF} -man -Tascii -P-cbou -rLL=4000n -rHY=0 ${PAGE}
                 OUTPUT_VARIABLE page_text RESULT_VARIABLE status)
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_status)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_status)
 if(NOT status EQUAL 0 OR NOT help_status EQUAL 0)
   message(FATAL_ERROR "cannot render ${PAGE} or run ${PROGRAM} --help")
 endif()

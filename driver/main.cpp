@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 #include "driver/usage.h"
 #include "platform/command_line.h"
+#include "platform/own_window.h"
 #include "platform/signals.h"
 #include "platform/standard_output.h"
 #include "platform/standard_streams.h"
@@ -23,9 +24,8 @@ int Answer(const std::string& text) {
   return 255;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run, whatever way it ends.
+int Run(int argc, char** argv) {
   // Before anything is opened: no data file may become the screen or the keyboard.
   orv::platform::OpenClosedStandardStreams();
   orv::platform::KeepBrokenPipesFromEndingTheRun();
@@ -33,8 +33,19 @@ int main(int argc, char** argv) {
   if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
     return Answer(orv::UsageText());
   }
-  if (command_line == "--version") return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n");
+  if (command_line == "--version") {
+    return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n");
+  }
   orv::platform::InstallStopSignals();
   std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
   return orv::RunDriver(command_line, *console);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // A window opened for this run alone stays until its last lines are read.
+  orv::platform::KeepOwnWindowUntilAKey();
+  return status;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/models.h"
+#include "platform/manual.h"
 
 namespace orv {
 namespace {
@@ -74,6 +75,8 @@ std::string UsageText(std::span<const Model> models) {
     }
   }
   text += kHowItGoes;
+  text.append("\nThe whole manual: ").append(platform::kWholeManual);
+  text += ".\nWhat orvantik-view shows: 'orvantik-view --help'.\n";
   return text;
 }
 

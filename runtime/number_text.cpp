@@ -1,5 +1,7 @@
 // The printed form of a single-precision number: sign position, at most seven
 // significant digits, E notation where fixed notation would grow too long.
+// The texts are built by append: "." + a temporary string trips a false
+// -Wrestrict of g++ 12 in a Release build.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,9 +23,9 @@ std::string FixedDigits(const std::string& digits, int exponent) {
     int whole = exponent + 1;
     text = digits.substr(0, std::min(whole, count));
     if (whole > count) text.append(whole - count, '0');
-    if (count > whole) text += "." + digits.substr(whole);
+    if (count > whole) text.append(1, '.').append(digits, whole);
   } else {
-    text = "." + std::string(-exponent - 1, '0') + digits;
+    text.append(1, '.').append(-exponent - 1, '0').append(digits);
   }
   return text;
 }
@@ -41,7 +43,8 @@ std::string NumberText(float value) {
   std::string text(buf);  // "d.dddddde+XX"
   std::size_t e = text.find('e');
   int exponent = std::atoi(text.c_str() + e + 1);
-  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  std::string digits = text.substr(0, 1);
+  digits.append(text, 2, e - 2);
   digits.erase(digits.find_last_not_of('0') + 1);
 
   int count = static_cast<int>(digits.size());
@@ -51,13 +54,14 @@ std::string NumberText(float value) {
     body = FixedDigits(digits, exponent);
   } else {
     body = digits.substr(0, 1);
-    if (count > 1) body += "." + digits.substr(1);
+    if (count > 1) body.append(1, '.').append(digits, 1);
     char exp_text[16];
     std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+',
                   std::abs(exponent));
     body += exp_text;
   }
-  return sign + body + " ";
+  sign.append(body).append(1, ' ');
+  return sign;
 }
 
 }  // namespace orv

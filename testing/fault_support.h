@@ -24,7 +24,7 @@ inline std::string FailureReport(const std::string& text, const std::string& add
 }
 
 inline std::string AfterBanner(const std::string& out) {
-  const std::string banner = std::string(kClearNotTerminal) + BannerText();
+  const std::string banner = ClearedBanner();
   if (out.rfind(banner, 0) != 0) return "<no banner>" + out;
   return out.substr(banner.size());
 }

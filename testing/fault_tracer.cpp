@@ -19,6 +19,21 @@
 #include <thread>
 
 namespace orv::testkit {
+
+std::string NoTraceReason() {
+  if (RunsUnderAnEmulator()) {
+    return "traced on x86_64 only: ptrace does not reach a program run under qemu-user";
+  }
+#if !defined(__x86_64__)
+  return "traced on x86_64 only: the tracer reads the system calls from x86_64 registers";
+#else
+  return "this machine does not let a test trace a process";
+#endif
+}
+
+// The tracer reads x86_64 registers; elsewhere a traced run is never made
+// (and the tests say why they are skipped).
+#if defined(__x86_64__)
 namespace {
 
 constexpr int kCannotTrace = 125;
@@ -37,6 +52,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 std::string TracedBytes(pid_t pid, std::uint64_t address, std::size_t length) {
   std::string bytes(length, '\0');

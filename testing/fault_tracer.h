@@ -4,6 +4,7 @@
 // write fail as a full or broken disk would.
 #pragma once
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <array>
@@ -54,6 +55,26 @@ std::optional<TracedRun> RunTracedBinary(const std::string& binary, const Scratc
                                          const std::optional<std::string>& input,
                                          const SyscallHook& hook,
                                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Why RunTraced gave nothing, for the skip of the test: the machine does not
+// allow tracing, or the tests run where the tracer cannot follow a program
+// (on another processor than x86_64, or under qemu-user).
+std::string NoTraceReason();
+
+// The system calls that the traced tests look for, under one name on every
+// system the tests build on (a traced run is made on x86_64 only): the stat
+// of a name is fstatat64 on 32-bit ARM, and 64-bit ARM knows no renameat
+// (-1, no call, stands for it there).
+#if defined(SYS_newfstatat)
+inline constexpr long kSysStatAt = SYS_newfstatat;
+#else
+inline constexpr long kSysStatAt = SYS_fstatat64;
+#endif
+#if defined(SYS_renameat)
+inline constexpr long kSysRenameAt = SYS_renameat;
+#else
+inline constexpr long kSysRenameAt = -1;
+#endif
 
 // A text argument of the stopped program (a path), read from its memory.
 std::string TracedString(pid_t pid, std::uint64_t address);

@@ -74,9 +74,26 @@ std::string BinaryFor(const std::string& binary, const RunOptions& options) {
 
 }  // namespace
 
+std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  std::string_view emulator = ORVANTIK_TEST_EMULATOR;
+  while (!emulator.empty()) {
+    const std::size_t end = std::min(emulator.find(' '), emulator.size());
+    if (end > 0) words.emplace_back(emulator.substr(0, end));
+    emulator.remove_prefix(std::min(end + 1, emulator.size()));
+  }
+  return words;
+}
+
+bool RunsUnderAnEmulator() { return !EmulatorWords().empty(); }
+
 std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
                         std::vector<std::string>& storage) {
   storage.clear();
+  // A program built for another processor (the ARM builds) runs under the
+  // emulator that runs the tests: no binfmt hands it one by itself. Programs
+  // named by the environment are started as they are.
+  if (!DrivesOtherPrograms()) storage = EmulatorWords();
   // Every run of a built program runs the program under test in its place.
   if (binary == ORVANTIK_BINARY) {
     storage.push_back(ProgramUnderTest());
@@ -437,7 +454,16 @@ bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeou
 
 int PtySession::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
+  // A Windows program under wine takes the pseudo-terminal for a console
+  // window of its own (no Windows shell shares it), and so waits for a key
+  // at its end, as it does when a user double-clicks it: the key is given,
+  // and the line taken out of the output, which is then the run's own.
   while (!exited_) {
+    if (!waited_for_a_key_at_the_end_ && DrivesOtherPrograms() &&
+        output_.find(kOwnWindowLine) != std::string::npos) {
+      Send("k");
+      waited_for_a_key_at_the_end_ = true;
+    }
     int status = 0;
     pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
@@ -455,7 +481,19 @@ int PtySession::WaitExit(std::chrono::milliseconds timeout) {
   }
   while (ReadSome(std::chrono::milliseconds(20))) {
   }
+  if (waited_for_a_key_at_the_end_) {
+    const std::size_t line = output_.rfind(std::string("\r\n").append(kOwnWindowLine));
+    if (line != std::string::npos) output_.erase(line, 2 + kOwnWindowLine.size());
+  }
   return exit_code_;
+}
+
+std::string ClearedBanner() {
+  // Appended, not added: "a + b" of two temporaries trips a false -Wrestrict
+  // of g++ 12 in a Release build of every caller.
+  std::string text(kClearNotTerminal);
+  text.append(BannerText());
+  return text;
 }
 
 std::string BannerText() {

@@ -62,8 +62,14 @@ ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& arg
 ProgramRun RunBinary(const std::string& binary, const ScratchDir& dir,
                      const std::vector<std::string>& args, const RunOptions& options = {});
 
-// The argument vector for execv: binary, then args, then a null pointer; the
-// pointers point into storage, which must outlive them.
+// The emulator that the tests run under (qemu-user for the ARM builds), as
+// the words of its command line: empty on the machine the tests are built for.
+std::vector<std::string> EmulatorWords();
+bool RunsUnderAnEmulator();
+
+// The argument vector for execv: the emulator's words if any, binary, then
+// args, then a null pointer; the pointers point into storage, which must
+// outlive them.
 std::vector<char*> Argv(const std::string& binary, const std::vector<std::string>& args,
                         std::vector<std::string>& storage);
 
@@ -94,6 +100,10 @@ class PtySession {
   // Everything the terminal received so far (for the Windows programs under
   // wine, without the marks of wine's console drawing).
   const std::string& Output() const { return output_; }
+  // True when the program, ending, asked for a key to close its console
+  // window and WaitExit gave it one (the Windows programs under wine; the
+  // line is then no part of Output()).
+  bool WaitedForAKeyAtTheEnd() const { return waited_for_a_key_at_the_end_; }
   pid_t pid() const { return pid_; }
   // The terminal's local modes (c_lflag) as the program has them set or left
   // them, read through a descriptor of the terminal that the test keeps.
@@ -111,11 +121,17 @@ class PtySession {
   std::string output_;
   bool exited_ = false;
   int exit_code_ = -1;
+  bool waited_for_a_key_at_the_end_ = false;
 };
 
 // The screen text of a run up to the banner's end, for tests that compare the rest.
 std::string BannerText();
+// What a Windows program shows at its end when its console window is its own.
+inline constexpr std::string_view kOwnWindowLine = "Press any key to close this window.";
 // Clears the screen the way the program does when its output is not a terminal.
 inline constexpr std::string_view kClearNotTerminal = "\f";
+// kClearNotTerminal and the banner: how every run's screen begins when its
+// output is not a terminal.
+std::string ClearedBanner();
 
 }  // namespace orv::testkit

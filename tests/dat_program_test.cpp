@@ -21,7 +21,7 @@ const std::string kKpg35dHead =
     "Proccessing data file for TK-481 built using KPG35D..\n" + kModeQuestion;
 
 std::string Screen(const std::string& after_banner) {
-  return std::string(kClearNotTerminal) + BannerText() + after_banner;
+  return ClearedBanner() + after_banner;
 }
 
 RunOptions Input(std::string text) {

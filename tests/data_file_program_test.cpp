@@ -29,7 +29,7 @@ Bytes ShortTk431File() {
 }
 
 std::string AfterBanner(const ProgramRun& run) {
-  std::string banner = std::string(kClearNotTerminal) + BannerText();
+  std::string banner = ClearedBanner();
   if (run.out.rfind(banner, 0) != 0) return "<no banner>" + run.out;
   return run.out.substr(banner.size());
 }

@@ -14,7 +14,7 @@ const std::string kConfirmText =
     "To use this file, Hit Enter or Y to accept or Enter N to pick another.? ";
 
 std::string Screen(const std::string& after_banner) {
-  return std::string(kClearNotTerminal) + BannerText() + after_banner;
+  return ClearedBanner() + after_banner;
 }
 
 std::string FailureReport(const std::string& text, const std::string& address) {
@@ -200,7 +200,9 @@ TEST(DriverProgram, HelpAndVersionTouchNothing) {
   }
   ProgramRun version = RunProgram(dir, {"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out.rfind("orvantik ", 0), 0u);
+  // The version, then the licence's terms in one line.
+  EXPECT_EQ(version.out, std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n");
+  EXPECT_NE(version.out.find("not sell it or use it for profit. No warranty.\n"), std::string::npos);
   EXPECT_TRUE(dir.Names().empty());
 }
 

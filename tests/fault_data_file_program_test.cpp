@@ -47,7 +47,7 @@ SyscallHook ActAt(Moment moment, const std::string& name, const std::function<vo
   auto followed_stat = std::make_shared<bool>(false);
   return [=, &acted](const TraceStep& step) {
     if (acted || !step.entry) return 0;
-    const bool stat = step.number == SYS_newfstatat;
+    const bool stat = step.number == kSysStatAt;
     const bool open = step.number == SYS_openat;
     if (!stat && !open) return 0;
     if (BaseName(TracedString(step.pid, step.args[1])) != name) return 0;
@@ -77,7 +77,7 @@ TEST(FaultDataFile, FileDeletedBeforeTheOpenIsAnAccessErrorAndNoFileIsMade) {
       bool acted = false;
       auto run = RunTraced(dir, {kind.name}, kind.input,
                            ActAt(moment, kind.name, [&] { unlink(dir.PathOf(kind.name).c_str()); }, acted));
-      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      if (!run) GTEST_SKIP() << NoTraceReason();
       ASSERT_TRUE(acted) << "the run never reached the open";
       EXPECT_EQ(AfterBanner(run->out),
                 kind.heading + FailureReport("Path/File access error", "0002:0010"));
@@ -99,7 +99,7 @@ TEST(FaultDataFile, FileReplacedBeforeTheOpenIsTheOneConverted) {
                        ActAt(Moment::kAfterPresenceTest, "RADIO.B80", [&] {
                          rename(dir.PathOf("NEW.B80").c_str(), dir.PathOf("RADIO.B80").c_str());
                        }, acted));
-  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  if (!run) GTEST_SKIP() << NoTraceReason();
   ASSERT_TRUE(acted);
   EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-930..\nProcess Complete\n");
   EXPECT_EQ(dir.Read("RADIO.B80"), fuzz::ModelTk930(new_file, false).bytes);
@@ -118,7 +118,7 @@ TEST(FaultDataFile, NameTakenByADirectoryOrAPipeBeforeTheOpenIsRefused) {
                            unlink(path.c_str());
                            directory ? mkdir(path.c_str(), 0755) : mkfifo(path.c_str(), 0644);
                          }, acted));
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     ASSERT_TRUE(acted);
     EXPECT_EQ(AfterBanner(run->out),
               "Processing data file for TK-930..\n" + FailureReport("Path/File access error", "0002:0010"));
@@ -255,7 +255,7 @@ TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
       if (calls.Note(step) && (calls.writes.size() == 1 || calls.writes.size() == 101)) return c.error;
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-941..\n" + FailureReport(c.failure, "0002:0030"));
     EXPECT_EQ(run->exit_code, 255);
     EXPECT_EQ(calls.writes.size(), 101u) << "nothing is written after the failure";
@@ -302,7 +302,7 @@ TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
       }
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     EXPECT_TRUE(reserved);
     EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-940..\n" + FailureReport("Disk full", "0002:0030"));
     EXPECT_EQ(run->exit_code, 255);
@@ -338,7 +338,7 @@ TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
       }
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     ASSERT_TRUE(failed);
     EXPECT_EQ(AfterBanner(run->out), c.before + FailureReport("Device I/O error", "0002:0040"));
     EXPECT_EQ(run->out.find("Complete"), std::string::npos);
@@ -397,7 +397,7 @@ TEST(FaultDataFile, ChangesMadeDuringTheModeQuestionAreSeen) {
       }
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     ASSERT_TRUE(acted);
     const std::string after = AfterBanner(run->out);
     EXPECT_EQ(after.substr(0, question.size() + c.after_question.size()), question + c.after_question)

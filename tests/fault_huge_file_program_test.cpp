@@ -62,7 +62,7 @@ TEST(FaultHugeFile, MultiGigabyteFileCostsWhatASmallOneCosts) {
     ScratchDir small_dir;
     small_dir.Write(kind.name, kind.bytes);
     auto small = Measure(small_dir, kind);
-    if (!small) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!small) GTEST_SKIP() << NoTraceReason();
 
     ScratchDir dir;
     dir.Write(kind.name, kind.bytes);

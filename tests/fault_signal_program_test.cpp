@@ -65,7 +65,7 @@ TEST(FaultSignal, StopDuringABatchLeavesTheFileAsItWas) {
         }
         return 0;
       });
-      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      if (!run) GTEST_SKIP() << NoTraceReason();
       ASSERT_TRUE(sent);
       ASSERT_FALSE(run->timed_out);
       EXPECT_EQ(run->out.find("Complete"), std::string::npos) << run->out;
@@ -95,7 +95,7 @@ TEST(FaultSignal, StopOnceTheFinalWriteHasBegunWaitsForTheCompletionLine) {
         if (calls.Note(step) && calls.writes.size() == 1) kill(step.pid, signal_number);
         return 0;
       });
-      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      if (!run) GTEST_SKIP() << NoTraceReason();
       ASSERT_FALSE(run->timed_out);
       EXPECT_EQ(dir.Read(batch.name), converted);
       const std::size_t complete = run->out.find("Complete");

@@ -77,7 +77,7 @@ TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCallForEachChangedRange) {
       calls.Note(step);
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     EXPECT_EQ(run->exit_code, 0) << run->out;
     const Bytes converted = c.model(c.bytes).bytes;
     ASSERT_EQ(dir.Read(c.name), converted);

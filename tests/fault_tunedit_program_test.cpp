@@ -150,7 +150,7 @@ TEST(FaultTunedit, StopDuringASessionDiscardsOnlyTheEntryNotYetWritten) {
       if (calls.Note(step) && calls.writes.size() == 1) kill(step.pid, signal_number);
       return 0;
     });
-    if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+    if (!run) GTEST_SKIP() << NoTraceReason();
     ASSERT_FALSE(run->timed_out);
     EXPECT_EQ(calls.writes.size(), 1u) << "the TX entry is never written";
     EXPECT_EQ(dir.Read("RADIO.DAT"), RadioFile(DatVariant::kKpg49d, kRxWrittenAfter).Bytes());

@@ -84,5 +84,18 @@ TEST(HelpProgram, BothHelpTextsFitAnEightyColumnConsole) {
   }
 }
 
+// The help ends by saying where to read more: the man page (on Windows the
+// manual's text file, which the zip holds beside the program) and the
+// viewer's own help.
+TEST(HelpProgram, EndsWithWhereToReadMore) {
+  const std::vector<std::string> lines = Lines(RunProgram(ScratchDir(), {"--help"}).out);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& manual = lines[lines.size() - 2];
+  EXPECT_TRUE(manual == "The whole manual: 'man orvantik'." ||
+              manual == "The whole manual: orvantik.txt beside orvantik.exe.")
+      << manual;
+  EXPECT_EQ(lines.back(), "What orvantik-view shows: 'orvantik-view --help'.");
+}
+
 }  // namespace
 }  // namespace orv::testkit

@@ -240,7 +240,7 @@ TEST(HostileProgram, ScreenFailingAtTheCompletionLineIsNoSuccess) {
     failed = true;
     return ENOSPC;
   });
-  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  if (!run) GTEST_SKIP() << NoTraceReason();
   ASSERT_TRUE(failed);
   EXPECT_EQ(run->exit_code, 255);
   EXPECT_EQ(run->err, "orvantik: standard output: No space left on device\n");
@@ -459,7 +459,7 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
     acted = true;
     return 0;
   });
-  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  if (!run) GTEST_SKIP() << NoTraceReason();
   ASSERT_TRUE(acted);
   EXPECT_EQ(AfterBanner(run->out),
             "Enter the full file name saved by the KW radio prg [name.ext]? RADIO.900\n"

@@ -87,6 +87,30 @@ TEST(TerminalProgram, FailureReportEndsAfterAKey) {
   EXPECT_EQ(after, "Hit any key to return to system\r\n") << "the key is read without echo";
 }
 
+// A window of the program's own waits for a key after the last line, on
+// every ending, so that a Windows user who double-clicked the program can
+// read it; a terminal, which belongs to the shell, never does. Wine's console
+// on a pseudo-terminal is a window of the program's own (no Windows shell
+// shares it): with the Windows programs (scripts/run-windows-tests) the wait
+// is there, with the Linux ones it is not.
+TEST(TerminalProgram, OnlyAWindowOfItsOwnWaitsForAKeyAtTheEnd) {
+  const std::vector<std::vector<std::string>> endings = {
+      {"--version"}, {"missing.900"}, {"bad+name.900"}};
+  for (const std::vector<std::string>& args : endings) {
+    ScratchDir dir;
+    PtySession session(dir, args);
+    if (args[0] == "bad+name.900") {
+      ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();
+      std::this_thread::sleep_for(600ms);
+      session.Send("Q");
+    }
+    const int exit_code = session.WaitExit();
+    EXPECT_EQ(exit_code, args[0] == "bad+name.900" ? 255 : 0) << args[0];
+    EXPECT_EQ(session.WaitedForAKeyAtTheEnd(), DrivesOtherPrograms()) << args[0];
+    EXPECT_EQ(session.Output().find(kOwnWindowLine), std::string::npos) << session.Output();
+  }
+}
+
 TEST(TerminalProgram, CtrlDAtAQuestionIsEndOfInput) {
   ScratchDir dir;
   PtySession session(dir, {});

@@ -8,7 +8,7 @@
 namespace orv::testkit {
 namespace {
 
-const std::string kScreen = std::string(kClearNotTerminal) + BannerText() +
+const std::string kScreen = ClearedBanner() +
                             "Processing data file for TK-431..\nProcess Complete\n";
 
 struct EntryCase {

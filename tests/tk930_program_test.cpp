@@ -9,7 +9,7 @@ namespace orv::testkit {
 namespace {
 
 std::string Screen(const std::string& heading) {
-  return std::string(kClearNotTerminal) + BannerText() + heading + "\nProcess Complete\n";
+  return ClearedBanner() + heading + "\nProcess Complete\n";
 }
 
 struct SlotCase {

@@ -9,7 +9,7 @@
 namespace orv::testkit {
 namespace {
 
-const std::string kScreen = std::string(kClearNotTerminal) + BannerText() +
+const std::string kScreen = ClearedBanner() +
                             "Processing data file for TK-940..\nProcess Complete\n";
 
 // List 0 (pointer 0x6850) starts at 616; list 2 (0x689C) at 692 and its

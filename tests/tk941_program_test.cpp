@@ -9,7 +9,7 @@ namespace orv::testkit {
 namespace {
 
 const std::string kHeading =
-    std::string(kClearNotTerminal) + BannerText() + "Processing data file for TK-941..\n";
+    ClearedBanner() + "Processing data file for TK-941..\n";
 
 struct RecordCase {
   std::size_t position;

@@ -40,14 +40,17 @@ DatFileBuilder RadioFile(DatVariant v) {
 }
 
 std::string AfterBanner(const ProgramRun& run) {
-  std::string banner = std::string(kClearNotTerminal) + BannerText();
+  std::string banner = ClearedBanner();
   if (run.out.rfind(banner, 0) != 0) return "<no banner>" + run.out;
   return run.out.substr(banner.size());
 }
 
 // A terminal ends lines with CR LF.
 std::string Crlf(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.insert(text.size() - 1, "\r");
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+    text += "\r\n";
+  }
   return text;
 }
 

@@ -224,7 +224,7 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
       {"write fails", SYS_write, ENOSPC, 0},
       {"fsync fails", SYS_fsync, EIO, 0},
       {"link fails", SYS_linkat, EIO, 0},
-      {"rename fails", SYS_renameat, EIO, 0},
+      {"rename fails", kSysRenameAt, EIO, 0},
       {"SIGINT at the write", SYS_write, 0, SIGINT},
       {"SIGTERM at the fsync", SYS_fsync, 0, SIGTERM},
   };
@@ -233,7 +233,7 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
   for (const auto& c : cases) {
     for (bool replacing : {false, true}) {
       // --force takes the rename; without it, the link.
-      if (replacing ? c.number == SYS_linkat : c.number == SYS_renameat) continue;
+      if (replacing ? c.number == SYS_linkat : c.number == kSysRenameAt) continue;
       SCOPED_TRACE(c.what + (replacing ? " (replacing)" : ""));
       ScratchDir dir;
       dir.Write("radio.910", tk941);
@@ -246,7 +246,7 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
       auto run = RunTracedBinary(ORVANTIK_VIEW_BINARY, dir, args, std::nullopt,
                                  [&](const TraceStep& step) {
                                    const bool on_temporary =
-                                       step.number == SYS_linkat || step.number == SYS_renameat ||
+                                       step.number == SYS_linkat || step.number == kSysRenameAt ||
                                                step.number == SYS_openat
                                            ? TracedString(step.pid, step.args[1]).find(".orvtmp") !=
                                                  std::string::npos
@@ -265,7 +265,7 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
                                    kill(step.pid, c.signal_number);
                                    return 0;
                                  });
-      if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+      if (!run) GTEST_SKIP() << NoTraceReason();
       ASSERT_TRUE(acted);
       ASSERT_FALSE(run->timed_out);
       EXPECT_EQ(dir.Read("radio.910"), tk941);

@@ -128,7 +128,8 @@ Report Assemble(const ReportOptions& options, const std::string& text_head, cons
     return {out, note_text};
   }
   std::string out = Lines({text_head});
-  if (with_table) out += "\n" + sheet.Table() + "\n";
+  // Appended: "\n" + a temporary trips a false -Wrestrict of g++ 12 (Release).
+  if (with_table) out.append("\n").append(sheet.Table()).append("\n");
   out += Lines(after_table) + text_tail;
   return {out, ""};
 }

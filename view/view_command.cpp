@@ -306,7 +306,8 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFil
   if (!request) return error;
   if (request->mode == Request::Mode::kHelp) return {kShown, ViewUsageText(), ""};
   if (request->mode == Request::Mode::kVersion) {
-    return {kShown, std::string("orvantik-view ") + ORVANTIK_VERSION + "\n", ""};
+    return {kShown,
+            std::string("orvantik-view ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n", ""};
   }
 
   // Every mode reads as far as a conversion does: a DAT system may lie past

@@ -207,28 +207,32 @@ TEST(ViewCommand, ConvertToWritesThePreviewsConversionAndRefusesWhatItCannotDoSa
   EXPECT_NE(with_table.out.find("list 0 record 0  935.0125    902.0125   moves into band"),
             std::string::npos) << with_table.out;
 
+  // The write's answer as its two parts: a WholeWriteResult inside this table
+  // makes g++ 12 (Release) take its string for uninitialized where the table
+  // is destroyed.
   const struct {
     std::vector<std::string> args;
-    platform::WholeWriteResult answer;
+    platform::WholeWriteError error;
+    const char* reason;
     std::string message;
   } refusals[] = {
-      {{"--convert-to", "COPY.910", "A.910"}, {platform::WholeWriteError::kExists, ""},
+      {{"--convert-to", "COPY.910", "A.910"}, platform::WholeWriteError::kExists, "",
        "COPY.910 already exists (--force replaces it); no copy written"},
-      {{"--convert-to", "\x1b[2J.910", "A.910"}, {platform::WholeWriteError::kExists, ""},
+      {{"--convert-to", "\x1b[2J.910", "A.910"}, platform::WholeWriteError::kExists, "",
        "\\x1B[2J.910 already exists (--force replaces it); no copy written"},
-      {{"--convert-to", "COPY.910", "A.910"}, {platform::WholeWriteError::kMediumFull, "No space left on device"},
+      {{"--convert-to", "COPY.910", "A.910"}, platform::WholeWriteError::kMediumFull, "No space left on device",
        "COPY.910: cannot be written: No space left on device; no copy written"},
-      {{"--convert-to", "no/COPY.910", "A.910"}, {platform::WholeWriteError::kNoFolder, ""},
+      {{"--convert-to", "no/COPY.910", "A.910"}, platform::WholeWriteError::kNoFolder, "",
        "no/COPY.910: no such folder; no copy written"},
-      {{"--force", "--convert-to", "A.910", "A.910"}, {},
+      {{"--force", "--convert-to", "A.910", "A.910"}, platform::WholeWriteError::kNone, "",
        "A.910 is A.910 itself: the copy is never written over its original; no copy written"},
-      {{"--convert-to", "COPY.910", "OVER.910"}, {},
+      {{"--convert-to", "COPY.910", "OVER.910"}, platform::WholeWriteError::kNone, "",
        "the conversion would stop with the failure report \"Overflow\"; no copy written"},
-      {{"--convert-to", "COPY.910", "HUGE.910"}, {},
+      {{"--convert-to", "COPY.910", "HUGE.910"}, platform::WholeWriteError::kNone, "",
        "HUGE.910 is 16777217 bytes long, more than any data file (at most 16777216); no copy written"},
   };
   for (const auto& c : refusals) {
-    g_write_answer = c.answer;
+    g_write_answer = {c.error, c.reason};
     const CommandResult result = RunOnFakeFiles(c.args);
     EXPECT_EQ(result.exit_code, 1) << c.message;
     EXPECT_EQ(result.err, "orvantik-view: " + c.message + "\n");

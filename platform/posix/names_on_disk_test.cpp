@@ -80,7 +80,7 @@ TEST_F(NamesOnDisk, ResolveNameGivesTheSpellingOnDisk) {
       {"b:SUB/new.dat", ResolvedPath{"Sub/new.dat", false}},
       {"TWIN.DAT", ResolvedPath{"TWIN.DAT", false}},
       {"FOLDER.B80", ResolvedPath{"folder.b80", true}},
-      {"/" + dir_.path().substr(1) + "//radio.900", ResolvedPath{dir_.path() + "/radio.900", true}},
+      {std::string("/").append(dir_.path(), 1).append("//radio.900"), ResolvedPath{dir_.path() + "/radio.900", true}},
       {"nodir/radio.900", std::nullopt},
       {"twin.dat/x", std::nullopt},
   };

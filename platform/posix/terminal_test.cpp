@@ -68,6 +68,10 @@ std::string RepliesFor(const std::string& input) {
   return replies;
 }
 
+// "[" and count times c: the start of one reply as RepliesFor shows it
+// (appended: "[" + a temporary trips a false -Wrestrict of g++ 12 at -O2).
+std::string Opened(std::size_t count, char c) { return std::string("[").append(count, c); }
+
 TEST(StandardConsole, ReadsPipedLinesWithoutTheirLineEnds) {
   struct Case {
     std::string input, replies;
@@ -79,19 +83,19 @@ TEST(StandardConsole, ReadsPipedLinesWithoutTheirLineEnds) {
       {" y \n", "[ y ]|\f"},
       // Of a long line only what a reply can use is kept; a carriage return
       // counts as the line end only where the line ends.
-      {std::string(1000, 'a') + "\nnext\n", "[" + std::string(255, 'a') + "][next]|\f"},
-      {std::string(254, 'b') + "\r\n", "[" + std::string(254, 'b') + "]|\f"},
-      {std::string(255, 'c') + "\r\n", "[" + std::string(255, 'c') + "]|\f"},
-      {std::string(300, 'd') + "\r", "[" + std::string(255, 'd') + "]|\f"},
+      {std::string(1000, 'a') + "\nnext\n", Opened(255, 'a') + "][next]|\f"},
+      {std::string(254, 'b') + "\r\n", Opened(254, 'b') + "]|\f"},
+      {std::string(255, 'c') + "\r\n", Opened(255, 'c') + "]|\f"},
+      {std::string(300, 'd') + "\r", Opened(255, 'd') + "]|\f"},
       {std::string(100000, 'e') + "\n" + std::string(70000, 'f'),
-       "[" + std::string(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
+       Opened(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepliesFor(c.input), c.replies);
 
   std::string many, expected;
   for (int i = 0; i < 3000; ++i) {
     many += std::to_string(i) + "\n";
-    expected += "[" + std::to_string(i) + "]";
+    expected.append("[").append(std::to_string(i)).append("]");
   }
   EXPECT_EQ(RepliesFor(many), expected + "|\f");
 }

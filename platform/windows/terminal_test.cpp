@@ -85,6 +85,10 @@ std::string RepliesFor(const std::string& input) {
   return replies + "|" + std::string(console->ClearSequence());
 }
 
+// "[" and count times c: the start of one reply as RepliesFor shows it
+// (appended: "[" + a temporary trips a false -Wrestrict of g++ 12 at -O2).
+std::string Opened(std::size_t count, char c) { return std::string("[").append(count, c); }
+
 TEST(WindowsStandardConsole, ReadsPipedLinesAsBytes) {
   struct Case {
     std::string input, replies;
@@ -97,15 +101,15 @@ TEST(WindowsStandardConsole, ReadsPipedLinesAsBytes) {
       // Of a long line only what a reply can use is kept, however long it
       // goes on (a chunk at a time).
       {std::string(100000, 'e') + "\r\n" + std::string(70000, 'f'),
-       "[" + std::string(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
-      {std::string(254, 'b') + "\r\n", "[" + std::string(254, 'b') + "]|\f"},
+       Opened(255, 'e') + "][" + std::string(255, 'f') + "]|\f"},
+      {std::string(254, 'b') + "\r\n", Opened(254, 'b') + "]|\f"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepliesFor(c.input), c.replies);
 
   std::string many, expected;
   for (int i = 0; i < 3000; ++i) {
     many += std::to_string(i) + "\r\n";
-    expected += "[" + std::to_string(i) + "]";
+    expected.append("[").append(std::to_string(i)).append("]");
   }
   EXPECT_EQ(RepliesFor(many), expected + "|\f");
 }
