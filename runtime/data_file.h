@@ -4,8 +4,8 @@
 // The run works on its own copy of the file's bytes: reads and writes touch
 // the copy only, and the bytes written are held until the next moment anyone
 // could look at the file (before the console shows anything or waits, and
-// before the completion line), then reach the file together, in as few writes
-// as the changed ranges need. After every reply the copy is read anew, so a
+// before the completion line), then reach the file together, in one write
+// from the first changed byte to the last. After every reply the copy is read anew, so a
 // change another program made meanwhile is seen and never written over.
 #pragma once
 
@@ -15,53 +15,21 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/disk_file.h"
+#include "platform/byte_store.h"
 #include "platform/signals.h"
 
 namespace orv {
 
+// Where the file's bytes live: the disk (OpenDiskStore) or memory
+// (memory_store.h, for tests and previews).
+using ByteStore = platform::ByteStore;
 using StoreError = platform::DiskError;
 template <typename T>
 using StoreResult = platform::DiskResult<T>;
-
-// Where a data file's bytes live: the disk (OpenDiskStore, through the
-// platform's DiskFile) or memory (memory_store.h, for tests and previews).
-// Offsets are 0-based. A store keeps no copy of its own: every call acts on
-// the file as it is now.
-class ByteStore {
- public:
-  virtual ~ByteStore() = default;
-  // Why every write is refused from the start (kNotWritable, kLockedByOther), or kNone.
-  virtual StoreError WriteRefusal() const = 0;
-  // The file's length now.
-  virtual StoreResult<std::int64_t> Length() = 0;
-  // Up to count bytes at offset, as the file holds them now; the value is how many.
-  virtual StoreResult<std::size_t> ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) = 0;
-  // Writes count bytes at offset (past the end the file grows, the gap 0);
-  // the value is how many the file took, all of them unless there is an error.
-  virtual StoreResult<std::size_t> WriteAt(std::int64_t offset, const std::uint8_t* bytes,
-                                           std::size_t count) = 0;
-  // Room for the file to grow to length bytes, asked for before the writes
-  // that lengthen it; the file may already become that long.
-  virtual StoreError Reserve(std::int64_t length) = 0;
-  virtual StoreError Truncate(std::int64_t length) = 0;
-  // Brings what was written to the medium.
-  virtual StoreError Sync() = 0;
-  // kNameLost when the name the run opened no longer designates this file.
-  virtual StoreError CheckName() = 0;
-  // Marks the file modified (a run whose writes all held what was there).
-  virtual void TouchModified() {}
-  virtual StoreError Close() = 0;
-
-  // Tests that follow every byte a converter reads and writes, in order, say
-  // so here; the data file then tells them each one (and takes the slow path).
-  virtual bool WatchesBytes() const { return false; }
-  virtual void NoteRead(std::int64_t /*offset*/) {}
-  virtual void NoteWrite(std::int64_t /*offset*/, std::uint8_t /*value*/) {}
-};
 
 // Opens the store for a data file name; throws Failure when it cannot.
 using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::string& name)>;
@@ -183,14 +151,16 @@ class RadioDataFile {
   void GrowLog(std::size_t needed);
   void LogLongEntry(std::size_t first, std::size_t last);
   void WriteHeldNow();
-  std::vector<Range> ChangedRanges() const;
-  void ReplayHeld(const std::vector<Range>& written, std::size_t partly, std::size_t partly_taken);
+  std::optional<Range> ChangedSpan() const;
+  void ReplayHeld(const Range& span, std::size_t taken);
+  [[noreturn]] void FailPuttingBack(StoreError error);
   void DiscardHeld();
   void TakeStop();
   void ClearCopy();
 
   ByteStoreOpener opener_;
   std::unique_ptr<ByteStore> store_;
+  std::string name_;  // as opened, for the error stream
   bool watching_ = false;
   StoreError refusal_ = StoreError::kNone;
 

@@ -250,47 +250,13 @@ class StandardConsole : public ConsoleIo {
   Reply EditLine(std::string& line, int start_column) {
     if (!editor_modes_set_ && !SetEditorModes()) return PipedLine(line);
     TakeWindowResize();  // the width is read now
-    int width = Width();
     std::optional<ReplyEditor> editor;
-    editor.emplace(start_column, width, escapes_, erase_, earlier_, kLongestReply);
+    editor.emplace(start_column, Width(), escapes_, erase_, earlier_, kLongestReply);
     TakeCtrlZ();  // a stop before this question leaves it alone
     std::string echo;
     for (;;) {
       if (typed_ahead_.empty()) {
-        if (editor->InSequence()) {
-          // A lone Escape key: its sequence does not follow at once.
-          pollfd in{0, POLLIN, 0};
-          if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
-        }
-        switch (WaitForInput(true)) {
-          case Wait::kReady: break;
-          case Wait::kResized:
-            width = Width();
-            editor->Resize(width, echo);
-            WriteAll(1, echo);
-            echo.clear();
-            continue;
-          case Wait::kBreak:
-            if (show_control_) editor->Break(echo);
-            WriteAll(1, echo);
-            return Reply::kBreak;
-          case Wait::kError:
-            at_end_ = true;
-            return Reply::kEnd;
-        }
-        if (TakeCtrlZ()) {
-          // The terminal's own line input dropped the line typed so far at a
-          // Ctrl+Z, and the shell has written below it since: the reply starts
-          // afresh at the left edge, so that nothing unseen becomes part of it.
-          editor.emplace(0, width, escapes_, erase_, earlier_, kLongestReply);
-        }
-        char chunk[256];
-        ssize_t n = read(0, chunk, sizeof chunk);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-          at_end_ = true;
-          return Reply::kEnd;
-        }
-        if (n > 0) typed_ahead_.assign(chunk, static_cast<std::size_t>(n));
+        if (const std::optional<Reply> ended = TakeKeys(editor)) return *ended;
         continue;
       }
       const unsigned char byte = static_cast<unsigned char>(typed_ahead_.front());
@@ -310,6 +276,45 @@ class StandardConsole : public ConsoleIo {
         return Reply::kLine;
       }
     }
+  }
+
+  // Waits for the next keys and reads them into typed_ahead_ (or nothing,
+  // when the wait ended otherwise); what ends the reply instead is returned.
+  std::optional<Reply> TakeKeys(std::optional<ReplyEditor>& editor) {
+    if (editor->InSequence()) {
+      // A lone Escape key: its sequence does not follow at once.
+      pollfd in{0, POLLIN, 0};
+      if (poll(&in, 1, 50) == 0) editor->EscapeAlone();
+    }
+    std::string echo;
+    switch (WaitForInput(true)) {
+      case Wait::kReady: break;
+      case Wait::kResized:
+        editor->Resize(Width(), echo);
+        WriteAll(1, echo);
+        return std::nullopt;
+      case Wait::kBreak:
+        if (show_control_) editor->Break(echo);
+        WriteAll(1, echo);
+        return Reply::kBreak;
+      case Wait::kError:
+        at_end_ = true;
+        return Reply::kEnd;
+    }
+    if (TakeCtrlZ()) {
+      // The terminal's own line input dropped the line typed so far at a
+      // Ctrl+Z, and the shell has written below it since: the reply starts
+      // afresh at the left edge, so that nothing unseen becomes part of it.
+      editor.emplace(0, Width(), escapes_, erase_, earlier_, kLongestReply);
+    }
+    char chunk[256];
+    ssize_t n = read(0, chunk, sizeof chunk);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      at_end_ = true;
+      return Reply::kEnd;
+    }
+    if (n > 0) typed_ahead_.assign(chunk, static_cast<std::size_t>(n));
+    return std::nullopt;
   }
 
   static constexpr std::size_t kChunk = 64 * 1024;
