@@ -68,7 +68,7 @@ void RadioDataFile::ClearCopy() {
   held_last_ = 0;
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
-  read_end_ = write_end_ = 0;
+  read_end_ = write_end_ = short_entry_end_ = 0;
   disk_length_ = 0;
 }
 
@@ -103,6 +103,7 @@ void RadioDataFile::Load(std::size_t end) {
 void RadioDataFile::SetFastBounds() {
   read_end_ = watching_ ? 0 : bytes_.size();
   write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ ? 0 : bytes_.size();
+  short_entry_end_ = write_end_ >= kShortEntry ? write_end_ - kShortEntry + 1 : 0;
 }
 
 // Grows the copy to cover [0, end): from the file as far as it reaches, then
