@@ -6,6 +6,7 @@ root, and every host name but 127.0.0.1 made unresolvable.
 """
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -22,10 +23,10 @@ class DevToolsError(Exception):
 
 class Browser:
     def __init__(self, extra_args=()):
-        self.profile = tempfile.TemporaryDirectory(prefix="orvantik-chromium-")
+        self.profile = tempfile.mkdtemp(prefix="orvantik-chromium-")
         args = [CHROMIUM, "--headless=new", "--remote-debugging-port=0",
                 "--remote-debugging-address=127.0.0.1",
-                "--user-data-dir=" + self.profile.name,
+                "--user-data-dir=" + self.profile,
                 "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
                 "--no-first-run", "--no-default-browser-check", "--disable-gpu",
                 "--disable-extensions", "--disable-background-networking",
@@ -36,7 +37,7 @@ class Browser:
             args.append("--no-sandbox")
         args += list(extra_args) + ["about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile.name, "DevToolsActivePort")
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.time() + 60
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
             if self.process.poll() is not None or time.time() > deadline:
@@ -54,15 +55,28 @@ class Browser:
         return self.page
 
     def close(self):
+        # Asked to close, Chromium waits for its other processes, which may
+        # still be writing into the profile.
         if self.page:
+            try:
+                self.page.call("Browser.close")
+            except Exception:
+                pass
             self.page.close()
-        self.process.terminate()
         try:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.profile.cleanup()
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for _ in range(50):
+            shutil.rmtree(self.profile, ignore_errors=True)
+            if not os.path.exists(self.profile):
+                break
+            time.sleep(0.1)
 
     def __enter__(self):
         return self
