@@ -472,6 +472,15 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
 // files", and no listing is left behind.
 TEST(HostileProgram, RunningOutOfFileDescriptorsIsReportedAsTooManyFiles) {
   if (DrivesOtherPrograms()) GTEST_SKIP() << "the limit would not reach the Windows programs";
+  {
+    ScratchDir dir;
+    RunOptions options;
+    options.open_files_limit = 3;
+    if (RunProgram(dir, {"--help"}, options).exit_code != 0) {
+      GTEST_SKIP() << "this build cannot start on three descriptors (a sanitizer build loads "
+                      "its run-time library)";
+    }
+  }
   struct Case {
     const char* what;
     int limit;
