@@ -13,8 +13,8 @@
 
 #include "runtime/capture_console.h"
 #include "runtime/failure.h"
-#include "runtime/memory_store.h"
 #include "runtime/run.h"
+#include "testing/faulty_file.h"
 
 namespace orv {
 namespace {
@@ -66,12 +66,12 @@ struct Outcome {
 };
 
 Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector<Entry>& entries) {
-  MemoryFile file{Filler(200)};
+  testkit::FaultyFile file{Filler(200)};
   file.failing_writes = std::move(failing_writes);
   CaptureConsole io;
   Outcome outcome;
   {
-    orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+    orv::Run run(io, testkit::FaultyOpener(file));
     try {
       run.file.Open("RADIO.DAT");
       for (const Entry& entry : entries) {
