@@ -228,6 +228,36 @@ class StandardConsole : public ConsoleIo {
     return editor_modes_set_;
   }
 
+  // Asks the terminal where its cursor is (ESC [ 6 n, answered by ESC [ row
+  // ; column R); keys typed meanwhile are kept for the reply. None when the
+  // terminal takes no escape sequences or does not answer at once (a late
+  // answer is a control sequence like any other, and dropped).
+  std::optional<int> CursorColumn() {
+    if (!escapes_ || WriteAll(1, "\x1b[6n") != 0) return std::nullopt;
+    std::string read_so_far;
+    for (int wait = 0; wait < 4; ++wait) {
+      pollfd in{0, POLLIN, 0};
+      if (poll(&in, 1, 50) <= 0) continue;
+      char chunk[256];
+      const ssize_t n = read(0, chunk, sizeof chunk);
+      if (n <= 0) break;
+      read_so_far.append(chunk, static_cast<std::size_t>(n));
+      for (std::size_t at = read_so_far.find("\x1b["); at != std::string::npos;
+           at = read_so_far.find("\x1b[", at + 1)) {
+        const std::size_t semicolon = read_so_far.find_first_not_of("0123456789", at + 2);
+        if (semicolon == at + 2 || semicolon == std::string::npos || read_so_far[semicolon] != ';') continue;
+        const std::size_t end = read_so_far.find_first_not_of("0123456789", semicolon + 1);
+        if (end == semicolon + 1 || end == std::string::npos || read_so_far[end] != 'R') continue;
+        const int column = std::atoi(read_so_far.c_str() + semicolon + 1) - 1;
+        read_so_far.erase(at, end + 1 - at);
+        typed_ahead_ += read_so_far;
+        return column;
+      }
+    }
+    typed_ahead_ += read_so_far;
+    return std::nullopt;
+  }
+
   static int Width() {
     struct winsize size {};
     return ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
@@ -276,7 +306,7 @@ class StandardConsole : public ConsoleIo {
     switch (WaitForInput(true)) {
       case Wait::kReady: break;
       case Wait::kResized:
-        editor->Resize(Width(), echo);
+        editor->Resize(Width(), CursorColumn(), echo);
         WriteAll(1, echo);
         return std::nullopt;
       case Wait::kBreak:
