@@ -11,7 +11,7 @@ namespace orv {
 struct CodeBytes {
   int low = 0;
   int high = 0;
-  int Code() const { return high * 256 + low; }
+  constexpr int Code() const { return high * 256 + low; }
   friend bool operator==(const CodeBytes&, const CodeBytes&) = default;
 };
 
@@ -25,13 +25,27 @@ struct CodeMove {
   int amount;
 };
 
-bool InWindow(const CodeMove& move, const CodeBytes& code);
+constexpr bool InWindow(const CodeMove& move, const CodeBytes& code) {
+  return code.Code() >= move.first_code && code.Code() <= move.last_code;
+}
 
 // Adds byte by byte with one carry into the high byte. The callers' windows
 // keep the high byte below 256.
-CodeBytes RaiseCode(const CodeBytes& code, int amount);
+constexpr CodeBytes RaiseCode(const CodeBytes& code, int amount) {
+  CodeBytes raised = code;
+  raised.low += amount % 256;
+  if (raised.low > 255) {
+    raised.low -= 256;
+    raised.high += 1;
+  }
+  raised.high += amount / 256;
+  return raised;
+}
 
 // The raised code, or nothing when the code lies outside the move's window.
-std::optional<CodeBytes> ApplyCodeMove(const CodeMove& move, const CodeBytes& code);
+constexpr std::optional<CodeBytes> ApplyCodeMove(const CodeMove& move, const CodeBytes& code) {
+  if (!InWindow(move, code)) return std::nullopt;
+  return RaiseCode(code, move.amount);
+}
 
 }  // namespace orv

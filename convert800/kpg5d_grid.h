@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "convert800/code_raise.h"
@@ -38,9 +37,15 @@ constexpr std::int64_t Kpg5dLastPosition(const Kpg5dGrid& grid) {
   return Kpg5dSlotPosition(grid, grid.groups - 1, grid.slots_per_group - 1) + 1;
 }
 
-// Every slot in file order (no file access).
-void ForEachKpg5dSlot(const Kpg5dGrid& grid,
-                      const std::function<void(int group, int slot, std::int64_t position)>& visit);
+// Every slot in file order (no file access): visit(group, slot, position).
+template <typename Visit>
+inline void ForEachKpg5dSlot(const Kpg5dGrid& grid, Visit&& visit) {
+  for (int group = 0; group < grid.groups; ++group) {
+    for (int slot = 0; slot < grid.slots_per_group; ++slot) {
+      visit(group, slot, Kpg5dSlotPosition(grid, group, slot));
+    }
+  }
+}
 
 // The two windows, both tested on the code as read.
 inline constexpr std::array<CodeMove, 2> kKpg5dMoves{{
@@ -49,6 +54,14 @@ inline constexpr std::array<CodeMove, 2> kKpg5dMoves{{
 }};
 
 // The code as it is written back: raised when in a window, else as read.
-CodeBytes RaiseKpg5dCode(const CodeBytes& code);
+constexpr CodeBytes RaiseKpg5dCode(const CodeBytes& code) {
+  CodeBytes result = code;
+  // Both windows look at the code as read, so a word is raised at most once.
+#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  for (const CodeMove& move : kKpg5dMoves) {
+    if (InWindow(move, code)) result = RaiseCode(code, move.amount);
+  }
+  return result;
+}
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include "convert800/tk940_steps.h"
 #include "convert900/kpg25d_lists.h"
+#include "runtime/entry_access.h"
 
 namespace orv {
 
@@ -10,24 +11,19 @@ void ConvertTk940(Run& run, const std::string& data_file_name) {
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
   WalkKpg25dLists(file, [&file](const Kpg25dRecord& record) {
-    const EntryBytes entry = Kpg25dRecordBytes(record);
-    CodeBytes code;
-    code.low = file.ReadByte(entry.frequency[0]);
-    code.high = file.ReadByte(entry.frequency[1]);
-    const int flag = file.ReadByte(entry.mark);
-    // The flag byte is not looked at, only written back with each step. One
-    // capture, so that a step costs no allocation.
-    struct Record {
-      RadioDataFile& file;
-      const EntryBytes& entry;
-      int flag;
-    } at{file, entry, flag};
-    ApplyTk940Steps(code, [&at](const CodeBytes& raised) {
-      at.file.WriteByte(at.entry.frequency[0], raised.low);
-      at.file.WriteByte(at.entry.frequency[1], raised.high);
-      at.file.WriteByte(at.entry.mark, at.flag);
+    const EntryBytes bytes = Kpg25dRecordBytes(record);
+    ConvertEntry(file, bytes, [&bytes](auto& entry) {
+      CodeBytes code;
+      code.low = entry.Read(bytes.frequency[0]);
+      code.high = entry.Read(bytes.frequency[1]);
+      const int flag = entry.Read(bytes.mark);
+      // The flag byte is not looked at, only written back with each step.
+      ApplyTk940Steps(code, [&](const CodeBytes& raised) {
+        entry.Write(bytes.frequency[0], raised.low);
+        entry.Write(bytes.frequency[1], raised.high);
+        entry.Write(bytes.mark, flag);
+      });
     });
-    file.EntryDone();
   });
   PrintCompletionLine(run);
   file.Close();

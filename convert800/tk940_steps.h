@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 #include "convert800/code_raise.h"
 
@@ -17,6 +16,16 @@ inline constexpr std::array<CodeMove, 2> kTk940Steps{{
 
 // Runs the steps in order on the code as read, calling on_step with the code
 // after each step that applies.
-void ApplyTk940Steps(const CodeBytes& code, const std::function<void(const CodeBytes&)>& on_step);
+template <typename OnStep>
+inline void ApplyTk940Steps(const CodeBytes& code, OnStep&& on_step) {
+  CodeBytes current = code;
+#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  for (const CodeMove& step : kTk940Steps) {
+    if (std::optional<CodeBytes> raised = ApplyCodeMove(step, current)) {
+      current = *raised;
+      on_step(current);
+    }
+  }
+}
 
 }  // namespace orv

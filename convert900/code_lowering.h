@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/data_file.h"
 #include "runtime/entry_bytes.h"
 
 namespace orv {
@@ -47,16 +46,57 @@ inline constexpr std::array<LoweringRule, 3> kLoweringRules{{
 }};
 
 // Both bits of the pair must be set; one alone counts as clear.
-bool FlagPairSet(const LoweringWindow& window, int flag);
+constexpr bool FlagPairSet(const LoweringWindow& window, int flag) {
+  return (flag & window.flag_pair_mask) == window.flag_pair_mask;
+}
 
 // The entry after the rules, or nothing when no rule matches (the entry is
-// then left unwritten).
-std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& window, FlaggedCode entry);
+// then left unwritten). Inline: it runs once for every entry of a file.
+constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& window,
+                                                      FlaggedCode entry) {
+  bool changed = false;
+  // Each rule sees what the rules before it left; a result never lies in a
+  // later rule's range, so at most one applies.
+#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  for (const LoweringRule& rule : kLoweringRules) {
+    const int code = entry.high * 256 + entry.low;
+    const int base = window.base_high * 256;
+    if (code < base + rule.first_offset || code > base + rule.last_offset) continue;
+    const bool flagged = FlagPairSet(window, entry.flag);
+    const int amount = flagged ? rule.flagged_amount : rule.plain_amount;
+    // Byte by byte, one borrow from the high byte when the low byte goes below 0.
+    entry.high -= amount / 256;
+    entry.low -= amount % 256;
+    if (entry.low < 0) {
+      entry.low += 256;
+      entry.high -= 1;
+    }
+    if (flagged) entry.flag -= 2;  // clears the lower bit of the pair, keeps the upper
+    changed = true;
+  }
+  if (!changed) return std::nullopt;
+  return entry;
+}
 
 // Reads the entry's low, high and flag byte (in that order), and when a rule
 // matches writes all three back in the same order, the flag byte even when
-// unchanged. True when the entry was written.
-bool ConvertFlaggedEntry(RadioDataFile& file, const LoweringWindow& window,
-                         const EntryBytes& entry);
+// unchanged. True when the entry was written. Entry is either access of
+// entry_access.h.
+template <typename Entry>
+inline bool ConvertFlaggedEntry(Entry& file, const LoweringWindow& window, const EntryBytes& bytes) {
+  const std::int64_t low_position = bytes.frequency[0];
+  const std::int64_t high_position = bytes.frequency[1];
+  const std::int64_t flag_position = bytes.mark;
+  FlaggedCode entry;
+  entry.low = file.Read(low_position);
+  entry.high = file.Read(high_position);
+  entry.flag = file.Read(flag_position);
+  std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
+  if (!lowered) return false;
+  file.Write(low_position, lowered->low);
+  file.Write(high_position, lowered->high);
+  file.Write(flag_position, lowered->flag);
+  return true;
+}
 
 }  // namespace orv

@@ -42,7 +42,19 @@ constexpr EntryBytes Kpg16dEntryBytes(const Kpg16dEntry& entry) {
 // Visits, in file order, every entry of every block whose lead byte reads 0
 // (a block past the end of the file reads as 0). Reads through file. A
 // block left alone is told to left_alone, when given, with its lead byte.
-void WalkKpg16dEntries(RadioDataFile& file, const std::function<void(const Kpg16dEntry&)>& visit,
-                       const std::function<void(int block, int lead_byte)>& left_alone = {});
+template <typename Visit>
+inline void WalkKpg16dEntries(RadioDataFile& file, Visit&& visit,
+                              const std::function<void(int block, int lead_byte)>& left_alone = {}) {
+  for (int block = 0; block < kKpg16dBlocks; ++block) {
+    const int lead_byte = file.ReadByte(Kpg16dBlockStart(block));
+    if (lead_byte != 0) {
+      if (left_alone) left_alone(block, lead_byte);
+      continue;
+    }
+    for (int entry = 1; entry <= kKpg16dEntriesPerBlock; ++entry) {
+      visit(Kpg16dEntryAt(block, entry));
+    }
+  }
+}
 
 }  // namespace orv

@@ -1,7 +1,5 @@
 #include "convert900/kpg25d_lists.h"
 
-#include "runtime/failure.h"
-
 namespace orv {
 namespace {
 
@@ -20,26 +18,6 @@ std::optional<std::int64_t> Kpg25dListStart(int pointer_low, int pointer_high) {
   value += pointer_low;
   if (!FitsInt16(value)) return std::nullopt;
   return static_cast<std::int64_t>(value) + 1;
-}
-
-void WalkKpg25dLists(RadioDataFile& file, const std::function<void(const Kpg25dRecord&)>& visit,
-                     const Kpg25dListEvents& events) {
-  for (int list = 0; list < kKpg25dLists; ++list) {
-    const int low = file.ReadByte(Kpg25dPointerLowPosition(list));
-    const int high = file.ReadByte(Kpg25dPointerHighPosition(list));
-    if (events.pointer_read) events.pointer_read(list, low, high);
-    if (low == kKpg25dAbsentMark || high == kKpg25dAbsentMark) {
-      if (events.absent) events.absent(list);
-      continue;
-    }
-    std::optional<std::int64_t> start = Kpg25dListStart(low, high);
-    if (!start) Fail(kOverflow, place::kKpg25dListStart);
-    const int length = file.ReadByte(Kpg25dLengthPosition(list));
-    if (events.present) events.present(list, *start, length);
-    for (int record = 0; record < length; ++record) {
-      visit({list, record, *start + static_cast<std::int64_t>(kKpg25dRecordSize) * record});
-    }
-  }
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 
 #include "runtime/data_file.h"
 #include "runtime/entry_bytes.h"
+#include "runtime/failure.h"
 
 namespace orv {
 
@@ -56,8 +57,26 @@ struct Kpg25dListEvents {
 
 // Reads the tables through file and visits every record of every present
 // list in order. A pointer whose list start overflows ends the run with
-// "Overflow"; lists visited before stay visited.
-void WalkKpg25dLists(RadioDataFile& file, const std::function<void(const Kpg25dRecord&)>& visit,
-                     const Kpg25dListEvents& events = {});
+// "Overflow"; lists visited before stay visited. A template, so that the
+// visit of each record costs no call.
+template <typename Visit>
+inline void WalkKpg25dLists(RadioDataFile& file, Visit&& visit, const Kpg25dListEvents& events = {}) {
+  for (int list = 0; list < kKpg25dLists; ++list) {
+    const int low = file.ReadByte(Kpg25dPointerLowPosition(list));
+    const int high = file.ReadByte(Kpg25dPointerHighPosition(list));
+    if (events.pointer_read) events.pointer_read(list, low, high);
+    if (low == kKpg25dAbsentMark || high == kKpg25dAbsentMark) {
+      if (events.absent) events.absent(list);
+      continue;
+    }
+    std::optional<std::int64_t> start = Kpg25dListStart(low, high);
+    if (!start) Fail(kOverflow, place::kKpg25dListStart);
+    const int length = file.ReadByte(Kpg25dLengthPosition(list));
+    if (events.present) events.present(list, *start, length);
+    for (int record = 0; record < length; ++record) {
+      visit(Kpg25dRecord{list, record, *start + static_cast<std::int64_t>(kKpg25dRecordSize) * record});
+    }
+  }
+}
 
 }  // namespace orv

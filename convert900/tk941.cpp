@@ -2,6 +2,7 @@
 
 #include "convert900/code_lowering.h"
 #include "convert900/kpg25d_lists.h"
+#include "runtime/entry_access.h"
 
 namespace orv {
 
@@ -10,8 +11,8 @@ void ConvertTk941(Run& run, const std::string& data_file_name) {
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
   WalkKpg25dLists(file, [&file](const Kpg25dRecord& record) {
-    ConvertFlaggedEntry(file, kTk941Window, Kpg25dRecordBytes(record));
-    file.EntryDone();
+    const EntryBytes bytes = Kpg25dRecordBytes(record);
+    ConvertEntry(file, bytes, [&bytes](auto& entry) { ConvertFlaggedEntry(entry, kTk941Window, bytes); });
   });
   PrintCompletionLine(run);
   file.Close();

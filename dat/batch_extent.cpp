@@ -2,13 +2,6 @@
 
 namespace orv::dat {
 
-std::int64_t LastBatchPosition(DatVariant variant, std::int64_t system_base, int r) {
-  // KPG49D records end with the TX code byte; KPG35D batches stop at the TX MHz bytes.
-  return variant == DatVariant::kKpg49d
-             ? CodeBytePosition(system_base, r, FrequencyField::kTx)
-             : FieldBytePosition(system_base, r, FrequencyField::kTx, 4);
-}
-
 bool BatchStaysInsideFile(RadioDataFile& file, DatVariant variant) {
   const std::int64_t size = file.Size();
   if (SystemPointerHighPosition(kSystemCount) > size) return false;

@@ -1,7 +1,10 @@
 // How the batches move one DAT frequency field into 902-928 MHz. Only the
 // field's FieldByte 3 (X) and FieldByte 4 (M) take part; the finer digits
-// below them never change.
+// below them never change. The rules are windows over the two bytes taken as
+// one word, M high (0x9355 is a KPG49D 935.5 MHz), looked at once per field.
 #pragma once
+
+#include <array>
 
 #include "dat/dat_layout.h"
 
@@ -13,13 +16,88 @@ struct MhzBytes {
   friend bool operator==(const MhzBytes&, const MhzBytes&) = default;
 };
 
+constexpr int MhzWord(const MhzBytes& bytes) { return bytes.m * 256 + bytes.x; }
+constexpr MhzBytes MhzBytesOf(int word) { return {word & 0xFF, (word >> 8) & 0xFF}; }
+
+// The words first to last (inclusive) move to `to` onwards, keeping their
+// distance: X moves by a fixed amount and M takes one value.
+struct MhzMove {
+  int first;
+  int last;
+  int to;
+};
+
 // KPG49D (units of 10 Hz): RX 935-939 MHz and TX 896-900 MHz, by the rules
-// R1-R4 and T1-T3 tried in order on the values as the earlier ones left them.
-MhzBytes MoveKpg49dField(FrequencyField field, MhzBytes bytes);
+// R1-R4 and T1-T3.
+inline constexpr std::array<MhzMove, 4> kKpg49dRxMoves{{
+    {0x9350, 0x9359, 0x9270},  // R1: 935 -> 927
+    {0x9360, 0x9369, 0x9190},  // R2: 936 -> 919
+    {0x9370, 0x9389, 0x9200},  // R3: 937/938 -> 920/921
+    {0x9390, 0x9399, 0x9260},  // R4: 939 -> 926
+}};
+inline constexpr std::array<MhzMove, 3> kKpg49dTxMoves{{
+    {0x8960, 0x896F, 0x9020},  // T1: 896 -> 902
+    {0x8970, 0x8999, 0x9070},  // T2: 897-899 -> 907-909
+    {0x9000, 0x9009, 0x9030},  // T3: 900 -> 903
+}};
 
 // KPG35D (units of 100 Hz), RX and TX alike: 935-939 MHz and 896-900 MHz. A
 // MHz byte moves only together with the hundreds digit it belongs to, so
 // 850 MHz, or a field never filled in (all zero), stays as it is.
-MhzBytes MoveKpg35dField(MhzBytes bytes);
+inline constexpr std::array<MhzMove, 10> kKpg35dMoves{{
+    {0x0935, 0x0935, 0x0927},  // 935 -> 927
+    {0x0936, 0x0936, 0x0919},  // 936 -> 919
+    {0x0937, 0x0937, 0x0920},  // 937 -> 920
+    {0x0938, 0x0938, 0x0921},  // 938 -> 921
+    {0x0939, 0x0939, 0x0926},  // 939 -> 926
+    {0x0896, 0x0896, 0x0902},  // 896 -> 902
+    {0x0897, 0x0897, 0x0907},  // 897 -> 907
+    {0x0898, 0x0898, 0x0908},  // 898 -> 908
+    {0x0899, 0x0899, 0x0909},  // 899 -> 909
+    {0x0900, 0x0900, 0x0903},  // 900 -> 903
+}};
+
+// The rules are tried in order, each on the word as the earlier ones left it.
+// No rule moves a word into the window of a rule after it, so the first rule
+// whose window holds the word is the only one that moves it.
+template <std::size_t N>
+constexpr bool NoMoveLandsInALaterWindow(const std::array<MhzMove, N>& moves) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const int low = moves[i].to;
+    const int high = moves[i].to + (moves[i].last - moves[i].first);
+    for (std::size_t j = i + 1; j < N; ++j) {
+      if (low <= moves[j].last && moves[j].first <= high) return false;
+    }
+  }
+  return true;
+}
+static_assert(NoMoveLandsInALaterWindow(kKpg49dRxMoves));
+static_assert(NoMoveLandsInALaterWindow(kKpg49dTxMoves));
+static_assert(NoMoveLandsInALaterWindow(kKpg35dMoves));
+
+template <std::size_t N>
+constexpr int MoveMhzWord(const std::array<MhzMove, N>& moves, int word) {
+#pragma GCC unroll 16  // a few rules, tested on every field: each compiled apart
+  for (const MhzMove& move : moves) {
+    // One comparison for both ends of the window.
+    if (static_cast<unsigned>(word - move.first) <= static_cast<unsigned>(move.last - move.first)) {
+      return word - move.first + move.to;
+    }
+  }
+  return word;
+}
+
+constexpr int MoveKpg49dWord(FrequencyField field, int word) {
+  return field == FrequencyField::kRx ? MoveMhzWord(kKpg49dRxMoves, word)
+                                      : MoveMhzWord(kKpg49dTxMoves, word);
+}
+constexpr int MoveKpg35dWord(int word) { return MoveMhzWord(kKpg35dMoves, word); }
+
+constexpr MhzBytes MoveKpg49dField(FrequencyField field, MhzBytes bytes) {
+  return MhzBytesOf(MoveKpg49dWord(field, MhzWord(bytes)));
+}
+constexpr MhzBytes MoveKpg35dField(MhzBytes bytes) {
+  return MhzBytesOf(MoveKpg35dWord(MhzWord(bytes)));
+}
 
 }  // namespace orv::dat

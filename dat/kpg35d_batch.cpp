@@ -6,25 +6,25 @@
 #include "dat/dat_layout.h"
 #include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
+#include "runtime/entry_access.h"
 
 namespace orv::dat {
 namespace {
 
 constexpr DatVariant kVariant = DatVariant::kKpg35d;
 
-void ConvertField(Run& run, const EntryBytes& entry) {
-  RadioDataFile& file = run.file;
-  const std::int64_t x_position = entry.frequency[2];
-  const std::int64_t m_position = entry.frequency[3];
-  const MhzBytes before{file.ReadByte(x_position), file.ReadByte(m_position)};
+// Both bytes go back every time, changed or not; no code byte here. True
+// when the field moved (one change for the field, whichever bytes moved).
+template <typename Entry>
+inline bool ConvertField(Entry& file, std::int64_t x_position) {
+  const std::int64_t m_position = x_position + 1;
+  const MhzBytes before{file.Read(x_position), file.Read(m_position)};
 
   const MhzBytes after = MoveKpg35dField(before);
-  if (after != before) ++run.change_count;  // one for the field, whichever bytes moved
 
-  // Both bytes go back every time, changed or not; no code byte here.
-  file.WriteByte(x_position, after.x);
-  file.WriteByte(m_position, after.m);
-  file.EntryDone();
+  file.Write(x_position, after.x);
+  file.Write(m_position, after.m);
+  return after != before;
 }
 
 }  // namespace
@@ -32,7 +32,11 @@ void ConvertField(Run& run, const EntryBytes& entry) {
 bool RunKpg35dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
   WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-    ConvertField(run, DatFieldBytes(kVariant, place.system_base, place.record, place.field));
+    // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
+    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+    ConvertEntry(run.file, x_position, x_position + 1, [&](auto& entry) {
+      if (ConvertField(entry, x_position)) ++run.change_count;
+    });
   });
   run.file.Finish();
   run.console.PrintText("Proccessing Complete.");

@@ -6,30 +6,29 @@
 #include "dat/dat_layout.h"
 #include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
+#include "runtime/entry_access.h"
 
 namespace orv::dat {
 namespace {
 
 constexpr DatVariant kVariant = DatVariant::kKpg49d;
 
-void ConvertField(Run& run, FrequencyField field, const EntryBytes& entry) {
-  RadioDataFile& file = run.file;
-  const std::int64_t x_position = entry.frequency[2];
-  const std::int64_t m_position = entry.frequency[3];
-  const std::int64_t code_position = entry.mark;
-  const MhzBytes before{file.ReadByte(x_position), file.ReadByte(m_position)};
-  int code = file.ReadByte(code_position);
+// All three bytes go back every time, changed or not. True when the
+// frequency moved (a code byte change alone is no frequency change).
+template <typename Entry>
+inline bool ConvertField(Entry& file, FrequencyField field, std::int64_t x_position,
+                         std::int64_t code_position) {
+  const std::int64_t m_position = x_position + 1;
+  const MhzBytes before{file.Read(x_position), file.Read(m_position)};
+  int code = file.Read(code_position);
 
   const MhzBytes after = MoveKpg49dField(field, before);
   if (code == 0x33) code = 0x32;
-  // A code byte change alone is no frequency change.
-  if (after != before) ++run.change_count;
 
-  // All three bytes go back every time, changed or not.
-  file.WriteByte(x_position, after.x);
-  file.WriteByte(m_position, after.m);
-  file.WriteByte(code_position, code);
-  file.EntryDone();
+  file.Write(x_position, after.x);
+  file.Write(m_position, after.m);
+  file.Write(code_position, code);
+  return after != before;
 }
 
 }  // namespace
@@ -37,8 +36,14 @@ void ConvertField(Run& run, FrequencyField field, const EntryBytes& entry) {
 bool RunKpg49dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
   WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-    ConvertField(run, place.field,
-                 DatFieldBytes(kVariant, place.system_base, place.record, place.field));
+    // The batch reads and writes FieldByte 3 and 4 and the code byte (see
+    // DatFieldBytes); positions worked out here, not taken from the entry's
+    // description, cost a fifth of the field's instructions less.
+    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+    const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
+    ConvertEntry(run.file, x_position, code_position, [&](auto& entry) {
+      if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
+    });
   });
   run.file.Finish();
   run.console.PrintText("Proccessing Complete. ");

@@ -164,6 +164,7 @@ void Console::ReportFailure(const Failure& reported) {
                              Hex(failure.where.module, 4) + ":" + Hex(failure.where.site, 4);
   // Where the screen goes to a file or a pipe, the user may never read it.
   if (!io_.ScreenIsTerminal()) io_.TellError(report);
+  if (!failure.aside.empty()) io_.TellError(failure.aside);
   Put(io_, "\n");
   column_ = 0;
   Emit(report);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <optional>
 
+#include "platform/disk_file.h"
 #include "platform/signals.h"
+#include "platform/terminal_text.h"
 #include "runtime/failure.h"
 
 namespace orv {
@@ -16,9 +19,6 @@ using platform::DiskError;
 // layout but the largest DAT ones reaches. Beyond it the copy grows on demand.
 constexpr std::size_t kWindow = 64 * 1024;
 constexpr std::size_t kGrowth = 4 * 1024;
-// Changed bytes closer than this are written in one range, the bytes between
-// them as the file holds them.
-constexpr std::size_t kRangeGap = 4 * 1024;
 
 std::string_view FailureText(DiskError error) {
   switch (error) {
@@ -36,36 +36,22 @@ std::string_view FailureText(DiskError error) {
 
 [[noreturn]] void FailFor(DiskError error, FailurePlace where) { Fail(FailureText(error), where); }
 
-class DiskStore : public ByteStore {
- public:
-  explicit DiskStore(std::unique_ptr<platform::DiskFile> file) : file_(std::move(file)) {}
-
-  StoreError WriteRefusal() const override { return file_->WriteRefusal(); }
-  StoreResult<std::int64_t> Length() override { return file_->Length(); }
-  StoreResult<std::size_t> ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) override {
-    return file_->ReadAt(offset, bytes, count);
-  }
-  StoreResult<std::size_t> WriteAt(std::int64_t offset, const std::uint8_t* bytes,
-                                   std::size_t count) override {
-    return file_->WriteAt(offset, bytes, count);
-  }
-  StoreError Reserve(std::int64_t length) override { return file_->Reserve(length); }
-  StoreError Truncate(std::int64_t length) override { return file_->Truncate(length); }
-  StoreError Sync() override { return file_->Sync(); }
-  StoreError CheckName() override { return file_->CheckName(); }
-  void TouchModified() override { file_->TouchModified(); }
-  StoreError Close() override { return file_->Close(); }
-
- private:
-  std::unique_ptr<platform::DiskFile> file_;
-};
+// Lets a store go when no report can follow any more (the run has ended
+// through its report or a stop, or the screen is lost): a sync or close that
+// fails now can neither be shown nor mended, and the bytes written are the
+// system's to bring to the medium.
+void CloseQuietly(ByteStore& store, bool sync, bool touch) {
+  [[maybe_unused]] const StoreError synced = sync ? store.Sync() : StoreError::kNone;
+  if (touch) store.TouchModified();
+  [[maybe_unused]] const StoreError closed = store.Close();
+}
 
 }  // namespace
 
 std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name) {
   platform::DiskFile::Opened opened = platform::DiskFile::Open(name);
   if (!opened.file) FailFor(opened.error, place::kDataFileOpen);
-  return std::make_unique<DiskStore>(std::move(opened.file));
+  return std::move(opened.file);
 }
 
 ByteStore& RadioDataFile::Store() {
@@ -82,13 +68,14 @@ void RadioDataFile::ClearCopy() {
   held_last_ = 0;
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
-  read_end_ = write_end_ = 0;
+  read_end_ = write_end_ = short_entry_end_ = 0;
   disk_length_ = 0;
 }
 
 void RadioDataFile::Open(const std::string& name) {
   Release();
   store_ = opener_(name);
+  name_ = name;
   watching_ = store_->WatchesBytes();
   refusal_ = store_->WriteRefusal();
   unsynced_ = touch_pending_ = finishing_ = finished_ = failed_ = false;
@@ -116,6 +103,7 @@ void RadioDataFile::Load(std::size_t end) {
 void RadioDataFile::SetFastBounds() {
   read_end_ = watching_ ? 0 : bytes_.size();
   write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ ? 0 : bytes_.size();
+  short_entry_end_ = write_end_ >= kShortEntry ? write_end_ - kShortEntry + 1 : 0;
 }
 
 // Grows the copy to cover [0, end): from the file as far as it reaches, then
@@ -226,45 +214,25 @@ void RadioDataFile::DiscardHeld() {
   SetFastBounds();
 }
 
-// The stretches where the copy differs from what the file holds, and what
-// lengthens the file; stretches closer than kRangeGap are joined.
-std::vector<RadioDataFile::Range> RadioDataFile::ChangedRanges() const {
-  std::vector<Range> ranges;
-  auto add = [&ranges](std::size_t first, std::size_t end) {
-    if (!ranges.empty() && first - ranges.back().end < kRangeGap) {
-      ranges.back().end = end;
-    } else {
-      ranges.push_back({first, end});
-    }
-  };
+// Where the copy differs from what the file holds, from the first changed
+// byte to the last (and to the end of what lengthens the file); nothing when
+// the batch changed no byte.
+std::optional<RadioDataFile::Range> RadioDataFile::ChangedSpan() const {
   const std::uint8_t* now = bytes_.data();
   const std::uint8_t* was = base_.data();
   const std::size_t compared_end = std::min(held_last_ + 1, base_.size());
-  // Blocks that hold no change are passed over whole; a block that does is
-  // looked at byte by byte only at the edges of a stretch.
-  constexpr std::size_t kBlock = 64;
-  std::size_t first = 0, last = 0;  // of the stretch being gathered
-  bool open = false;
-  for (std::size_t block = held_first_; block < compared_end; block += kBlock) {
-    const std::size_t end = std::min(block + kBlock, compared_end);
-    if (std::memcmp(now + block, was + block, end - block) == 0) {
-      if (open && block - last > kRangeGap) {
-        add(first, last);
-        open = false;
-      }
-      continue;
-    }
-    if (!open) {
-      first = block;
-      while (now[first] == was[first]) ++first;
-      open = true;
-    }
-    last = end;
-    while (now[last - 1] == was[last - 1]) --last;
+  std::size_t first = held_first_;
+  while (first < compared_end && now[first] == was[first]) ++first;
+  std::size_t end = compared_end;
+  while (end > first && now[end - 1] == was[end - 1]) --end;
+  if (bytes_.size() > base_.size()) {
+    // What lengthens the file starts where the batch's first entry past the
+    // end does; the gap before it reads as 0 once written past.
+    if (first >= end) first = std::max(held_first_, base_.size());
+    end = bytes_.size();
   }
-  if (open) add(first, last);
-  if (bytes_.size() > base_.size()) add(std::max(held_first_, base_.size()), bytes_.size());
-  return ranges;
+  if (first >= end) return std::nullopt;
+  return Range{first, end};
 }
 
 void RadioDataFile::WriteHeld() {
@@ -286,27 +254,25 @@ void RadioDataFile::WriteHeldNow() {
     return;
   }
   ByteStore& store = Store();
-  const std::vector<Range> ranges = ChangedRanges();
-  if (ranges.empty()) {
+  const std::optional<Range> span = ChangedSpan();
+  if (!span) {
     touch_pending_ = true;  // written back as it was: still a write
   } else {
+    // Room first, so that a full medium is found before any byte is written;
+    // the reservation leaves the length alone. Then the batch in one write,
+    // the bytes between its changes as the file holds them: the file is as
+    // it was until that write, and wholly converted by it.
     const bool lengthens = static_cast<std::int64_t>(bytes_.size()) > disk_length_;
-    // Room first, so that a full medium is found before any byte is written.
-    if (lengthens && store.Reserve(static_cast<std::int64_t>(bytes_.size())) != StoreError::kNone) {
-      ReplayHeld({}, 0, 0);
-    } else {
-      for (std::size_t r = 0; r < ranges.size(); ++r) {
-        const Range& range = ranges[r];
-        StoreResult<std::size_t> wrote = store.WriteAt(
-            static_cast<std::int64_t>(range.first), bytes_.data() + range.first, range.end - range.first);
-        if (wrote.error != StoreError::kNone) {
-          ReplayHeld(std::vector<Range>(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(r)),
-                     range.first, wrote.value);
-          break;
-        }
-      }
+    StoreError refused = lengthens ? store.Reserve(static_cast<std::int64_t>(bytes_.size())) : StoreError::kNone;
+    std::size_t taken = 0;
+    if (refused == StoreError::kNone) {
+      StoreResult<std::size_t> wrote = store.WriteAt(static_cast<std::int64_t>(span->first),
+                                                     bytes_.data() + span->first, span->end - span->first);
+      refused = wrote.error;
+      taken = wrote.value;
     }
     unsynced_ = true;
+    if (refused != StoreError::kNone) ReplayHeld(*span, taken);
   }
   disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
   base_ = bytes_;
@@ -315,23 +281,26 @@ void RadioDataFile::WriteHeldNow() {
   held_last_ = 0;
 }
 
-// The medium refused the held bytes: what was written of them is put back,
-// and the entries are written again one by one in their order, so that the
-// file ends as writing them as they came would have left it: every entry
-// before the one refused, none after. Throws the failure of that entry; when
-// every entry is taken one by one, the run goes on.
-void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t partly,
-                               std::size_t partly_taken) {
+// The medium refused the batch's write: what it took is put back (and what
+// lengthened the file cut off), then the entries are written again one by
+// one in their order, so that the file ends as writing them as they came
+// would have left it: every entry before the one refused, none after (of
+// that one, what the medium took stays written, as a byte written before a
+// failure does). Throws the failure of that entry; when every entry is taken
+// one by one, the run goes on.
+void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
   ByteStore& store = Store();
-  auto put_back = [&](std::size_t first, std::size_t end) {
-    end = std::min(end, base_.size());
-    if (first < end) store.WriteAt(static_cast<std::int64_t>(first), base_.data() + first, end - first);
-  };
-  for (const Range& range : written) put_back(range.first, range.end);
-  if (partly_taken > 0) put_back(partly, partly + partly_taken);
-  if (static_cast<std::int64_t>(bytes_.size()) > disk_length_) store.Truncate(disk_length_);
-  unsynced_ = true;
-  StoreError refused = StoreError::kNone;
+  const std::size_t put_back_end = std::min(span.first + taken, base_.size());
+  if (span.first < put_back_end) {
+    StoreResult<std::size_t> wrote = store.WriteAt(static_cast<std::int64_t>(span.first),
+                                                   base_.data() + span.first, put_back_end - span.first);
+    if (wrote.error != StoreError::kNone) FailPuttingBack(wrote.error);
+  }
+  // Also when the write took nothing: the room reserved past the end goes.
+  if (static_cast<std::int64_t>(bytes_.size()) > disk_length_) {
+    StoreError cut = store.Truncate(disk_length_);
+    if (cut != StoreError::kNone) FailPuttingBack(cut);
+  }
   for (std::size_t at = 0; at < log_size_;) {
     std::uint32_t offset = 0;
     std::uint16_t length = 0;
@@ -340,15 +309,25 @@ void RadioDataFile::ReplayHeld(const std::vector<Range>& written, std::size_t pa
     StoreResult<std::size_t> wrote = store.WriteAt(offset, log_.get() + at + kLogHeader, length);
     at += kLogHeader + length;
     if (wrote.error != StoreError::kNone) {
-      refused = wrote.error;
-      break;
+      failed_ = true;
+      held_entries_ = log_size_ = 0;
+      SetFastBounds();
+      FailFor(wrote.error, place::kDataFileWrite);
     }
   }
-  if (refused == StoreError::kNone) return;
+}
+
+// What a refused write left in the file could not be taken out: the entries
+// after the refused one may be in it. The report names this failure, and the
+// error stream says what it means for the file.
+void RadioDataFile::FailPuttingBack(StoreError error) {
   failed_ = true;
   held_entries_ = log_size_ = 0;
   SetFastBounds();
-  FailFor(refused, place::kDataFileWrite);
+  Failure failure{std::string(FailureText(error)), place::kDataFilePutBack};
+  failure.aside = platform::ShownForTerminal(name_) +
+                  ": a refused write could not be undone: entries after the refused one may be in the file";
+  throw failure;
 }
 
 void RadioDataFile::Reread() {
@@ -395,9 +374,7 @@ void RadioDataFile::Release() {
   }
   std::unique_ptr<ByteStore> store = std::move(store_);
   ClearCopy();
-  if (unsynced_) store->Sync();
-  if (touch_pending_) store->TouchModified();
-  store->Close();
+  CloseQuietly(*store, unsynced_, touch_pending_);
 }
 
 void RadioDataFile::Abandon() {
@@ -405,8 +382,7 @@ void RadioDataFile::Abandon() {
   DiscardHeld();
   std::unique_ptr<ByteStore> store = std::move(store_);
   ClearCopy();
-  if (unsynced_) store->Sync();
-  store->Close();
+  CloseQuietly(*store, unsynced_, false);
 }
 
 }  // namespace orv

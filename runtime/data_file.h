@@ -4,64 +4,33 @@
 // The run works on its own copy of the file's bytes: reads and writes touch
 // the copy only, and the bytes written are held until the next moment anyone
 // could look at the file (before the console shows anything or waits, and
-// before the completion line), then reach the file together, in as few writes
-// as the changed ranges need. After every reply the copy is read anew, so a
+// before the completion line), then reach the file together, in one write
+// from the first changed byte to the last. After every reply the copy is read anew, so a
 // change another program made meanwhile is seen and never written over.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/disk_file.h"
+#include "platform/byte_store.h"
 #include "platform/signals.h"
 
 namespace orv {
 
+// Where the file's bytes live: the disk (OpenDiskStore) or memory
+// (memory_store.h, for tests and previews).
+using ByteStore = platform::ByteStore;
 using StoreError = platform::DiskError;
 template <typename T>
 using StoreResult = platform::DiskResult<T>;
-
-// Where a data file's bytes live: the disk (OpenDiskStore, through the
-// platform's DiskFile) or memory (memory_store.h, for tests and previews).
-// Offsets are 0-based. A store keeps no copy of its own: every call acts on
-// the file as it is now.
-class ByteStore {
- public:
-  virtual ~ByteStore() = default;
-  // Why every write is refused from the start (kNotWritable, kLockedByOther), or kNone.
-  virtual StoreError WriteRefusal() const = 0;
-  // The file's length now.
-  virtual StoreResult<std::int64_t> Length() = 0;
-  // Up to count bytes at offset, as the file holds them now; the value is how many.
-  virtual StoreResult<std::size_t> ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) = 0;
-  // Writes count bytes at offset (past the end the file grows, the gap 0);
-  // the value is how many the file took, all of them unless there is an error.
-  virtual StoreResult<std::size_t> WriteAt(std::int64_t offset, const std::uint8_t* bytes,
-                                           std::size_t count) = 0;
-  // Room for the file to grow to length bytes, asked for before the writes
-  // that lengthen it; the file may already become that long.
-  virtual StoreError Reserve(std::int64_t length) = 0;
-  virtual StoreError Truncate(std::int64_t length) = 0;
-  // Brings what was written to the medium.
-  virtual StoreError Sync() = 0;
-  // kNameLost when the name the run opened no longer designates this file.
-  virtual StoreError CheckName() = 0;
-  // Marks the file modified (a run whose writes all held what was there).
-  virtual void TouchModified() {}
-  virtual StoreError Close() = 0;
-
-  // Tests that follow every byte a converter reads and writes, in order, say
-  // so here; the data file then tells them each one (and takes the slow path).
-  virtual bool WatchesBytes() const { return false; }
-  virtual void NoteRead(std::int64_t /*offset*/) {}
-  virtual void NoteWrite(std::int64_t /*offset*/, std::uint8_t /*value*/) {}
-};
 
 // Opens the store for a data file name; throws Failure when it cannot.
 using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::string& name)>;
@@ -98,6 +67,41 @@ class RadioDataFile {
 
   // The file's length in bytes, with this run's writes.
   std::int64_t Size();
+
+  // The fast path of a whole entry (see entry_access.h): the run's copy from
+  // first_position on, when every byte up to last_position may be read and
+  // written there directly, as byte by byte would leave them (nothing
+  // follows each byte, no write is refused, the entry lies inside the copy)
+  // and the entry can be held in one step (a short entry, clear of the
+  // copy's end, with room in the log). Null when it must go byte by byte.
+  std::uint8_t* EntryInCopy(std::int64_t first_position, std::int64_t last_position) {
+    const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
+    const std::uint64_t span = static_cast<std::uint64_t>(last_position - first_position);
+    if (first >= short_entry_end_ || span >= kShortEntry ||
+        log_size_ + kLogHeader + kShortEntry > log_capacity_) {
+      return nullptr;
+    }
+    return bytes_.data() + first;
+  }
+  // Ends an entry of EntryInCopy, in which the converter wrote `writes` bytes
+  // straight in the copy: held as if they had come one by one, then as
+  // EntryDone.
+  void EntryDoneInCopy(std::int64_t first_position, std::int64_t last_position, int writes) {
+    if (writes > 0) {
+      byte_writes_ += writes;
+      HoldShortEntry(static_cast<std::size_t>(first_position - 1),
+                     static_cast<std::size_t>(last_position - 1));
+    }
+    if (*stop_asked_ != 0 && !finishing_) TakeStop();
+  }
+  // The same for an entry cut short by a failing write: its bytes so far are
+  // the open entry, as byte by byte would have left them.
+  void EntryOpenInCopy(std::int64_t first_position, std::int64_t last_position, int writes) {
+    if (writes == 0) return;
+    byte_writes_ += writes;
+    entry_first_ = std::min(entry_first_, static_cast<std::size_t>(first_position - 1));
+    entry_last_ = std::max(entry_last_, static_cast<std::size_t>(last_position - 1));
+  }
 
   // Converters call this after each entry (a code word with its flag byte, a
   // slot, a frequency field with its code byte) is wholly written: it is the
@@ -152,45 +156,57 @@ class RadioDataFile {
   void Load(std::size_t end);
   void Extend(std::size_t end);
   void SetFastBounds();
-  // The entry's bytes, as it leaves them, join the held ones; the common
-  // entry, a few bytes, is copied as two words (what follows it in the log is
-  // written over by the next entry).
+  // The entry's bytes, as it leaves them, join the held ones.
   void CloseEntry() {
-    const std::size_t first = entry_first_;
-    const std::size_t last = entry_last_;
-    if (first > last) return;
-    const std::size_t length = last - first + 1;
-    if (length <= 16 && first + 16 <= bytes_.size() && log_size_ + kLogHeader + 16 <= log_capacity_) {
-      std::uint8_t* to = log_.get() + log_size_;
-      const std::uint32_t offset = static_cast<std::uint32_t>(first);
-      const std::uint16_t count = static_cast<std::uint16_t>(length);
-      std::memcpy(to, &offset, 4);
-      std::memcpy(to + 4, &count, 2);
-      std::memcpy(to + kLogHeader, bytes_.data() + first, 16);
-      log_size_ += kLogHeader + length;
-      ++held_entries_;
-    } else {
-      LogLongEntry(first, last);
-    }
-    if (first < held_first_) held_first_ = first;
-    if (last > held_last_) held_last_ = last;
+    if (entry_first_ > entry_last_) return;
+    HoldEntry(entry_first_, entry_last_);
     entry_first_ = std::numeric_limits<std::size_t>::max();
     entry_last_ = 0;
-    finished_ = false;
   }
+  void HoldEntry(std::size_t first, std::size_t last) {
+    if (last - first < kShortEntry && first + kShortEntry <= bytes_.size() &&
+        log_size_ + kLogHeader + kShortEntry <= log_capacity_) {
+      HoldShortEntry(first, last);
+    } else {
+      LogLongEntry(first, last);
+      held_first_ = std::min(held_first_, first);
+      held_last_ = std::max(held_last_, last);
+      finished_ = false;
+    }
+  }
+  // An entry of at most kShortEntry bytes, that many clear of the copy's end,
+  // with room in the log: copied as one block of kShortEntry (what follows
+  // it in the log is written over by the next entry).
+  void HoldShortEntry(std::size_t first, std::size_t last) {
+    const std::size_t length = last - first + 1;
+    std::uint8_t* to = log_.get() + log_size_;
+    log_size_ += kLogHeader + length;
+    ++held_entries_;
+    held_first_ = std::min(held_first_, first);
+    held_last_ = std::max(held_last_, last);
+    finished_ = false;
+    const std::uint32_t offset = static_cast<std::uint32_t>(first);
+    const std::uint16_t count = static_cast<std::uint16_t>(length);
+    std::memcpy(to, &offset, 4);
+    std::memcpy(to + 4, &count, 2);
+    std::memcpy(to + kLogHeader, bytes_.data() + first, kShortEntry);
+  }
+  static constexpr std::size_t kShortEntry = 16;
   static constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
   bool HasHeld() const { return held_entries_ > 0 || entry_first_ <= entry_last_; }
   void GrowLog(std::size_t needed);
   void LogLongEntry(std::size_t first, std::size_t last);
   void WriteHeldNow();
-  std::vector<Range> ChangedRanges() const;
-  void ReplayHeld(const std::vector<Range>& written, std::size_t partly, std::size_t partly_taken);
+  std::optional<Range> ChangedSpan() const;
+  void ReplayHeld(const Range& span, std::size_t taken);
+  [[noreturn]] void FailPuttingBack(StoreError error);
   void DiscardHeld();
   void TakeStop();
   void ClearCopy();
 
   ByteStoreOpener opener_;
   std::unique_ptr<ByteStore> store_;
+  std::string name_;  // as opened, for the error stream
   bool watching_ = false;
   StoreError refusal_ = StoreError::kNone;
 
@@ -198,6 +214,7 @@ class RadioDataFile {
   std::vector<std::uint8_t> base_;   // what the file holds over [0, base_.size()), as last read or written
   std::size_t read_end_ = 0;         // reads below this take the fast path
   std::size_t write_end_ = 0;        // writes below this take the fast path
+  std::size_t short_entry_end_ = 0;  // short entries that begin below this may take EntryInCopy
   std::int64_t disk_length_ = 0;     // the file's length on the medium
 
   // The entry being written spans [entry_first_, entry_last_]; none when first > last.

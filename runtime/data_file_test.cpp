@@ -6,6 +6,10 @@
 #include <signal.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/signals.h"
 #if !defined(_WIN32)
@@ -15,9 +19,13 @@
 #include "runtime/capture_console.h"
 #include "runtime/memory_store.h"
 #include "runtime/run.h"
+#include "testing/faulty_file.h"
 
 namespace orv {
 namespace {
+
+using testkit::FaultyFile;
+using testkit::FaultyOpener;
 
 // A console whose replies come while the test changes the file, as another
 // program would while a question waits.
@@ -40,25 +48,28 @@ std::vector<std::uint8_t> Filler(std::size_t size) {
   return bytes;
 }
 
-TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoTogetherByChangedRange) {
-  MemoryFile file{Filler(20000)};
+// The batch goes in one write from its first changed byte to its last, the
+// bytes between as the file holds them, however far apart its changes lie:
+// a kill finds the file as it was or wholly converted.
+TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoInOneWrite) {
+  FaultyFile file{Filler(20000)};
   const std::vector<std::uint8_t> before = file.bytes;
   CaptureConsole io;
-  orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+  orv::Run run(io, FaultyOpener(file));
   run.file.Open("RADIO.DAT");
   run.file.WriteByte(11, 0xAA);
   run.file.WriteByte(13, 0xBB);
   run.file.EntryDone();
   run.file.WriteByte(12, run.file.ReadByte(12));  // written back as it was: no byte to carry
   run.file.EntryDone();
-  run.file.WriteByte(15001, 0xCC);  // far from the others: a range of its own
+  run.file.WriteByte(15001, 0xCC);  // far from the others, in the same write
   run.file.EntryDone();
   EXPECT_EQ(run.file.ReadByte(11), 0xAA) << "reads see the run's own writes";
   EXPECT_EQ(file.bytes, before) << "nothing reaches the file before the screen changes";
   EXPECT_EQ(file.write_calls, 0);
 
   run.console.PrintLine("Process Complete");
-  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 3", "write 15000 1"}));
+  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 14991"}));
   std::vector<std::uint8_t> expected = before;
   expected[10] = 0xAA;
   expected[12] = 0xBB;
@@ -67,14 +78,14 @@ TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoTogetherByChangedRang
   EXPECT_EQ(run.file.ByteWrites(), 4);
 
   run.console.PrintLine("again");
-  EXPECT_EQ(file.write_calls, 2) << "what reached the file is not written again";
+  EXPECT_EQ(file.write_calls, 1) << "what reached the file is not written again";
   run.file.Close();
 }
 
 TEST(RadioDataFile, UnchangedWriteBacksOnlyMarkTheFileModified) {
-  MemoryFile file{Filler(100)};
+  FaultyFile file{Filler(100)};
   CaptureConsole io;
-  orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+  orv::Run run(io, FaultyOpener(file));
   run.file.Open("RADIO.B80");
   run.file.WriteByte(5, run.file.ReadByte(5));
   run.file.EntryDone();
@@ -82,17 +93,41 @@ TEST(RadioDataFile, UnchangedWriteBacksOnlyMarkTheFileModified) {
   EXPECT_EQ(file.calls, (std::vector<std::string>{"touch", "name", "close"}));
 }
 
-TEST(RadioDataFile, LengtheningReservesRoomFirst) {
-  MemoryFile file{Filler(10)};
-  CaptureConsole io;
-  orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
-  run.file.Open("RADIO.810");
-  run.file.WriteByte(14, 0);  // a zero past the end still lengthens the file
-  run.file.EntryDone();
-  EXPECT_EQ(run.file.Size(), 14);
-  run.file.Close();
-  EXPECT_EQ(file.calls, (std::vector<std::string>{"reserve 14", "write 13 1", "sync", "name", "close"}));
-  EXPECT_EQ(file.bytes.size(), 14u);
+// Room is reserved first (the length left alone), then one write carries
+// the changed bytes and what lengthens the file, from its first new byte
+// whatever that byte holds; a gap before it reads as 0.
+TEST(RadioDataFile, LengtheningReservesRoomFirstThenWritesOnce) {
+  struct Case {
+    std::string what;
+    std::size_t size;
+    std::vector<std::pair<std::int64_t, int>> writes;  // position, value; one entry each
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"a zero past the end", 10, {{14, 0}}, {"reserve 14", "write 13 1"}},
+      {"the first new byte not 0", 100, {{101, 0x77}}, {"reserve 101", "write 100 1"}},
+      {"a change inside, then a new byte", 100, {{50, 0x55}, {101, 0x77}}, {"reserve 101", "write 49 52"}},
+      {"a new byte, then its neighbour left 0", 100, {{102, 0x66}, {101, 0}}, {"reserve 102", "write 100 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFile file{Filler(c.size)};
+    std::vector<std::uint8_t> expected = file.bytes;
+    CaptureConsole io;
+    orv::Run run(io, FaultyOpener(file));
+    run.file.Open("RADIO.810");
+    for (const auto& [position, value] : c.writes) {
+      run.file.WriteByte(position, value);
+      run.file.EntryDone();
+      if (expected.size() < static_cast<std::size_t>(position)) expected.resize(static_cast<std::size_t>(position), 0);
+      expected[static_cast<std::size_t>(position - 1)] = static_cast<std::uint8_t>(value);
+    }
+    EXPECT_EQ(run.file.Size(), static_cast<std::int64_t>(expected.size()));
+    run.file.Close();
+    std::vector<std::string> calls = c.calls;
+    calls.insert(calls.end(), {"sync", "name", "close"});
+    EXPECT_EQ(file.calls, calls);
+    EXPECT_EQ(file.bytes, expected);
+  }
 }
 
 // After a reply the copy is the file as it is then: another program's change
@@ -124,10 +159,10 @@ TEST(RadioDataFile, AfterAReplyTheFileIsReadAnew) {
 
 TEST(RadioDataFile, RefusedFileFailsAtTheFirstWriteEvenOfAnUnchangedByte) {
   for (bool locked : {false, true}) {
-    MemoryFile file{Filler(10)};
+    FaultyFile file{Filler(10)};
     (locked ? file.locked_by_other : file.read_only) = true;
     CaptureConsole io;
-    orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+    orv::Run run(io, FaultyOpener(file));
     run.file.Open("RADIO.900");
     try {
       run.file.WriteByte(1, run.file.ReadByte(1));
@@ -141,6 +176,143 @@ TEST(RadioDataFile, RefusedFileFailsAtTheFirstWriteEvenOfAnUnchangedByte) {
   }
 }
 
+// A refused batch write: what it took is put back, the entries go again one
+// by one, and the file holds exactly the entries before the one refused (and
+// what the medium took of that one: a byte written before a failure stays).
+// Entries: 0xAA at 11, 0xBB 0xDD at 13-14, 0xCC at 15001; one batch write of
+// [10, 15001), its first 5 bytes holding the first two entries.
+TEST(RadioDataFile, ARefusedBatchLeavesExactlyTheEntriesBeforeTheRefusedOne) {
+  using Fault = FaultyFile::WriteFault;
+  struct Case {
+    std::string what;
+    std::set<int> failing_writes;
+    std::map<int, Fault> write_faults;
+    std::vector<std::string> calls;
+    bool refused_part_stays;  // 0xBB, the refused entry's first byte, was taken
+  } cases[] = {
+      {"batch refused, then the 2nd entry's replay refused", {1, 3}, {},
+       {"write 10 14991", "write 10 1", "write 12 2"}, false},
+      {"batch takes 5 bytes then fails, the 2nd entry refused", {4}, {{1, Fault{5}}},
+       {"write 10 14991", "write 10 5", "write 10 1", "write 12 2"}, false},
+      {"batch refused, the 2nd entry takes a byte then fails", {1}, {{3, Fault{1}}},
+       {"write 10 14991", "write 10 1", "write 12 2"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFile file{Filler(20000)};
+    file.failing_writes = c.failing_writes;
+    file.write_faults = c.write_faults;
+    std::vector<std::uint8_t> expected = file.bytes;
+    expected[10] = 0xAA;
+    if (c.refused_part_stays) expected[12] = 0xBB;
+    CaptureConsole io;
+    orv::Run run(io, FaultyOpener(file));
+    run.file.Open("RADIO.DAT");
+    run.file.WriteByte(11, 0xAA);
+    run.file.EntryDone();
+    run.file.WriteByte(13, 0xBB);
+    run.file.WriteByte(14, 0xDD);
+    run.file.EntryDone();
+    run.file.WriteByte(15001, 0xCC);
+    run.file.EntryDone();
+    try {
+      run.console.PrintLine("Process Complete");
+      ADD_FAILURE() << "the refusal was not reported";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.text, kDeviceIoError);
+      EXPECT_EQ(failure.where.site, place::kDataFileWrite.site);
+      EXPECT_TRUE(failure.aside.empty());
+    }
+    run.file.Release();
+    EXPECT_EQ(file.bytes, expected);
+    std::vector<std::string> calls = c.calls;
+    calls.insert(calls.end(), {"sync", "close"});  // the release after the report
+    EXPECT_EQ(file.calls, calls);
+  }
+}
+
+// When what a refused write left cannot be taken out again, the promise of
+// an exact prefix no longer holds: the report gives the put-back's own
+// failure and place, and the error stream says what the file may hold.
+TEST(RadioDataFile, APutBackThatFailsIsReportedAsItselfWithAWarning) {
+  using Fault = FaultyFile::WriteFault;
+  struct Case {
+    std::string what;
+    std::size_t size;
+    std::int64_t second;  // the second entry's position
+    std::map<int, Fault> write_faults;
+    StoreError truncate_error;
+    std::string text;
+    int write_calls;  // the batch's, and the put-back's when it writes
+  } cases[] = {
+      {"the put-back write fails", 20000, 13, {{1, Fault{5}}, {2, Fault{0, StoreError::kMediumFull}}},
+       StoreError::kNone, "Disk full", 2},
+      {"the cut of a lengthening batch fails", 100, 120, {{1, Fault{0, StoreError::kMediumFull}}},
+       StoreError::kNotWritable, "Path/File access error", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFile file{Filler(c.size)};
+    file.write_faults = c.write_faults;
+    file.truncate_error = c.truncate_error;
+    CaptureConsole io;
+    orv::Run run(io, FaultyOpener(file));
+    run.file.Open("RADIO.DAT");
+    run.file.WriteByte(11, 0xAA);
+    run.file.EntryDone();
+    run.file.WriteByte(c.second, 0xBB);
+    run.file.EntryDone();
+    try {
+      run.console.PrintLine("Process Complete");
+      ADD_FAILURE() << "the refusal was not reported";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.text, c.text);
+      EXPECT_EQ(failure.where.module, place::kDataFilePutBack.module);
+      EXPECT_EQ(failure.where.site, place::kDataFilePutBack.site);
+      run.console.ReportFailure(failure);
+    }
+    run.file.Release();
+    EXPECT_NE(io.Screen().find(c.text + " in module ORVANTIK at address 0002:0060"), std::string::npos)
+        << io.Screen();
+    EXPECT_NE(io.Errors().find("RADIO.DAT: a refused write could not be undone: entries after the "
+                               "refused one may be in the file\n"),
+              std::string::npos)
+        << io.Errors();
+    EXPECT_EQ(file.write_calls, c.write_calls) << "no entry is written once the file is in doubt";
+  }
+}
+
+// A console that looks at the file while the report's key is waited for.
+class KeyWaitConsole : public CaptureConsole {
+ public:
+  explicit KeyWaitConsole(std::function<void()> at_wait) : at_wait_(std::move(at_wait)) {}
+  void WaitForKey() override {
+    at_wait_();
+    CaptureConsole::WaitForKey();
+  }
+
+ private:
+  std::function<void()> at_wait_;
+};
+
+// A failure with entries held: they reach the file before the report is
+// shown and before its key wait (where a hang-up may end the program).
+TEST(RadioDataFile, HeldBytesReachTheFileBeforeTheFailureReport) {
+  MemoryFile file{Filler(100)};
+  std::vector<std::uint8_t> at_wait;
+  KeyWaitConsole io([&] { at_wait = file.bytes; });
+  orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+  run.file.Open("RADIO.910");
+  run.file.WriteByte(20, 0x20);
+  run.file.EntryDone();
+  run.console.ReportFailure(Failure{std::string(kOverflow), place::kKpg25dListStart});
+  std::vector<std::uint8_t> expected = Filler(100);
+  expected[19] = 0x20;
+  EXPECT_EQ(at_wait, expected);
+  EXPECT_EQ(io.KeyWaits(), 1);
+  run.file.Release();
+}
+
 #if !defined(_WIN32)
 // A stop asked for while entries are held discards them all at the next
 // entry's end: nothing reaches the file, and the copy reads as before. (In a
@@ -150,10 +322,10 @@ TEST(RadioDataFile, RefusedFileFailsAtTheFirstWriteEvenOfAnUnchangedByte) {
 TEST(RadioDataFile, StopDuringABatchDiscardsTheHeldBytes) {
   const int result = testkit::RunInChild([] {
     platform::InstallStopSignals();
-    MemoryFile file{Filler(100)};
+    FaultyFile file{Filler(100)};
     const std::vector<std::uint8_t> before = file.bytes;
     CaptureConsole io;
-    orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
+    orv::Run run(io, FaultyOpener(file));
     run.file.Open("RADIO.810");
     run.file.WriteByte(1, 0x11);
     run.file.EntryDone();

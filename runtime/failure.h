@@ -41,6 +41,8 @@ inline constexpr FailurePlace kDataFileWrite{0x0002, 0x0030};
 inline constexpr FailurePlace kDataFileClose{0x0002, 0x0040};
 // The name the run opened no longer designates the file it converted.
 inline constexpr FailurePlace kDataFileName{0x0002, 0x0050};
+// Taking back what a refused write left in the file.
+inline constexpr FailurePlace kDataFilePutBack{0x0002, 0x0060};
 inline constexpr FailurePlace kKpg25dListStart{0x0003, 0x0010};
 inline constexpr FailurePlace kDatSystemBase{0x0005, 0x0010};
 inline constexpr FailurePlace kKpg35dBatchSystemBase{0x0005, 0x0011};
@@ -50,6 +52,9 @@ inline constexpr FailurePlace kTuneditSystemBase{0x0005, 0x0020};
 struct Failure {
   std::string text;
   FailurePlace where;
+  // A line for the error stream, told with the report, when the file is left
+  // otherwise than the report alone would have the user believe.
+  std::string aside = {};
 };
 
 // Thrown when the user breaks off a reply with Ctrl+C (or a SIGINT arrives).

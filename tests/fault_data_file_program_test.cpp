@@ -310,6 +310,37 @@ TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
   }
 }
 
+// The batch's write refused and the cut that takes back its lengthening
+// refused too: the file may then hold more than the entries before the
+// refused one, and the run says so instead of claiming an exact prefix.
+TEST(FaultDataFile, PutBackRefusedAfterARefusedBatchIsReportedAsItself) {
+  Bytes input = Kpg5dGridFile(false, true);
+  input.resize(200);
+  ScratchDir dir;
+  dir.Write("RADIO.B80", input);
+  DataFileCalls calls("RADIO.B80");
+  bool cut = false;
+  auto run = RunTraced(dir, {"RADIO.B80"}, "", [&](const TraceStep& step) {
+    if (calls.Note(step) && calls.writes.size() == 1) return ENOSPC;
+    if (step.entry && step.number == SYS_ftruncate && calls.OnFile(step)) {
+      cut = true;
+      return EIO;
+    }
+    return 0;
+  });
+  if (!run) GTEST_SKIP() << "this machine does not let a test trace a process";
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(AfterBanner(run->out),
+            "Processing data file for TK-930..\n" + FailureReport("Device I/O error", "0002:0060"));
+  EXPECT_EQ(run->err,
+            "orvantik: Device I/O error in module ORVANTIK at address 0002:0060\n"
+            "orvantik: RADIO.B80: a refused write could not be undone: entries after the refused one may "
+            "be in the file\n");
+  EXPECT_EQ(run->exit_code, 255);
+  EXPECT_EQ(calls.writes.size(), 1u) << "no entry is written once the file is in doubt";
+  EXPECT_EQ(dir.Read("RADIO.B80"), input);
+}
+
 TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
   struct Case {
     std::string what;

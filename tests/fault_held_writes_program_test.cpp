@@ -10,6 +10,7 @@
 #include "fuzz/model_file.h"
 #include "runtime/memory_run.h"
 #include "testing/fault_support.h"
+#include "testing/faulty_file.h"
 #include "testing/workload_files.h"
 
 namespace orv::testkit {
@@ -44,15 +45,15 @@ std::vector<Kind> Kinds() {
   };
 }
 
-MemoryRunResult RunKind(const Kind& kind, MemoryFile file) {
-  return RunOnMemory(std::move(file), kind.replies, [&](orv::Run& run) {
+MemoryRunResult RunKind(const Kind& kind, FaultyFile file) {
+  return RunOnFaultyFile(file, kind.replies, [&](orv::Run& run) {
     RunModelRoutine(run, ModelCodeForName(kind.name), kind.name);
   });
 }
 
 // What the store was asked, as it noted it, for a run of this kind.
-std::vector<std::string> Calls(const Kind& kind, MemoryFile file) {
-  RunOnStore([&](const std::string&) { return OpenMemoryStore(file); }, kind.replies, [&](orv::Run& run) {
+std::vector<std::string> Calls(const Kind& kind, FaultyFile file) {
+  RunOnFaultyFile(file, kind.replies, [&](orv::Run& run) {
     RunModelRoutine(run, ModelCodeForName(kind.name), kind.name);
   });
   return file.calls;
@@ -61,12 +62,12 @@ std::vector<std::string> Calls(const Kind& kind, MemoryFile file) {
 TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
-    MemoryRunResult whole = RunKind(kind, MemoryFile{kind.bytes});
+    MemoryRunResult whole = RunKind(kind, FaultyFile{kind.bytes});
     ASSERT_FALSE(whole.failure) << whole.failure->text;
     ASSERT_NE(whole.screen.find(kind.completion), std::string::npos) << whole.screen;
     ASSERT_NE(whole.bytes, kind.bytes);
 
-    const std::vector<std::string> calls = Calls(kind, MemoryFile{kind.bytes});
+    const std::vector<std::string> calls = Calls(kind, FaultyFile{kind.bytes});
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0].rfind("write ", 0), 0u) << "the batch's bytes, together";
     EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
@@ -85,7 +86,7 @@ TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheComp
     };
     for (const Fault& fault : faults) {
       SCOPED_TRACE(fault.what);
-      MemoryFile file{kind.bytes};
+      FaultyFile file{kind.bytes};
       file.failing_sync = fault.failing_sync;
       file.name_lost = fault.name_lost;
       MemoryRunResult run = RunKind(kind, std::move(file));
@@ -144,9 +145,9 @@ TEST(FaultHeldWrites, EveryConverterMarksEachEntrySoThatARefusedBatchGoesEntryBy
     const Bytes converted = batch.model(batch.bytes).bytes;
     for (int count : {0, 1, 2, 37}) {
       SCOPED_TRACE(batch.what + ", refused after " + std::to_string(count) + " entries");
-      MemoryFile file{batch.bytes};
+      FaultyFile file{batch.bytes};
       file.failing_writes = {1, count + 2};
-      MemoryRunResult run = RunOnMemory(std::move(file), batch.replies, [&](orv::Run& r) {
+      MemoryRunResult run = RunOnFaultyFile(file, batch.replies, [&](orv::Run& r) {
         RunModelRoutine(r, ModelCodeForName(batch.name), batch.name);
       });
       ASSERT_TRUE(run.failure);

@@ -1,6 +1,7 @@
 // What a run costs the system: the data file is read once at the open (and
-// again after a reply), and the bytes a batch changes reach it together, one
-// write for each changed range, however many entries change.
+// again after a reply), and the bytes a batch changes reach it together in
+// one write, from the first changed byte to the last, however many entries
+// change and however far apart they lie.
 #include <gtest/gtest.h>
 
 #include "fuzz/model_file.h"
@@ -13,9 +14,6 @@ namespace {
 
 using dat::DatVariant;
 
-// Changed bytes closer than this are written in one range.
-constexpr std::int64_t kRangeGap = 4096;
-
 struct Case {
   std::string what;
   std::string name;
@@ -25,7 +23,7 @@ struct Case {
   int reads;  // at the open, and again after the mode question
 };
 
-// Two lists 20 KB apart: two ranges.
+// Two lists 20 KB apart: still one write.
 Bytes Tk941FarApart() {
   Bytes bytes = testkit::Kpg25dFile(22000, Varying(11, 5));
   SetKpg25dList(bytes, 0, 0x6850, 3);          // records from 616
@@ -50,24 +48,21 @@ std::vector<Case> Cases() {
   };
 }
 
-// The stretches where two files differ (past the shorter one's end they all
-// do), joined when closer than kRangeGap.
-std::vector<DataFileCalls::Write> ChangedRanges(const Bytes& before, const Bytes& after) {
-  std::vector<DataFileCalls::Write> ranges;
+// From the first byte where two files differ to the last (past the shorter
+// one's end they all do).
+DataFileCalls::Write ChangedSpan(const Bytes& before, const Bytes& after) {
   const std::int64_t end = static_cast<std::int64_t>(std::max(before.size(), after.size()));
+  std::int64_t first = 0, last = 0;
   for (std::int64_t p = 1; p <= end; ++p) {
     const bool differs = p > static_cast<std::int64_t>(before.size()) || ByteAt(before, p) != ByteAt(after, p);
     if (!differs) continue;
-    if (!ranges.empty() && p - 1 - (ranges.back().offset + static_cast<std::int64_t>(ranges.back().length)) < kRangeGap) {
-      ranges.back().length = static_cast<std::uint64_t>(p - ranges.back().offset);
-    } else {
-      ranges.push_back({p - 1, 1});
-    }
+    if (first == 0) first = p;
+    last = p;
   }
-  return ranges;
+  return {first - 1, static_cast<std::uint64_t>(last - first + 1)};
 }
 
-TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCallForEachChangedRange) {
+TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCall) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
@@ -86,16 +81,11 @@ TEST(FaultSyscalls, FileReadOnceAndWrittenInOneCallForEachChangedRange) {
     EXPECT_EQ(calls.read_bytes, c.reads * c.bytes.size()) << "the file is read whole";
     EXPECT_EQ(calls.other_calls, 0);
 
-    const std::vector<DataFileCalls::Write> ranges = ChangedRanges(c.bytes, converted);
-    ASSERT_FALSE(ranges.empty());
-    ASSERT_EQ(calls.writes.size(), ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-      EXPECT_EQ(calls.writes[i].offset, ranges[i].offset) << "range " << i;
-      EXPECT_EQ(calls.writes[i].length, ranges[i].length) << "range " << i;
-    }
-    if (c.what.find("far apart") != std::string::npos) {
-      EXPECT_EQ(ranges.size(), 2u);
-    }
+    const DataFileCalls::Write span = ChangedSpan(c.bytes, converted);
+    ASSERT_GT(span.length, 0u);
+    ASSERT_EQ(calls.writes.size(), 1u);
+    EXPECT_EQ(calls.writes[0].offset, span.offset);
+    EXPECT_EQ(calls.writes[0].length, span.length);
   }
 }
 

@@ -475,6 +475,15 @@ TEST(HostileProgram, RunningOutOfFileDescriptorsIsReportedAsTooManyFiles) {
   if (RunsUnderAnEmulator()) {
     GTEST_SKIP() << "a limit of a few open files would hold qemu-user itself, which runs the program";
   }
+  {
+    ScratchDir dir;
+    RunOptions options;
+    options.open_files_limit = 3;
+    if (RunProgram(dir, {"--help"}, options).exit_code != 0) {
+      GTEST_SKIP() << "this build cannot start on three descriptors (a sanitizer build loads "
+                      "its run-time library)";
+    }
+  }
   struct Case {
     const char* what;
     int limit;

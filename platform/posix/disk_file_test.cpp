@@ -172,7 +172,8 @@ TEST(DiskFile, FileHeldByAnotherProgramReadsButRefusesWrites) {
 }
 
 // Past the file-size limit: a reservation is refused before any byte is
-// written, and a write takes what fits below the limit and says how much.
+// written (one within it leaves the file's length as it was), and a write
+// takes what fits below the limit and says how much.
 TEST(DiskFile, ReservingOrWritingPastTheFileSizeLimitIsMediumFull) {
   ScratchDir dir{ScratchDir::kEntered};
   dir.WriteText("radio.900", std::string(100, 'r'));
@@ -184,6 +185,7 @@ TEST(DiskFile, ReservingOrWritingPastTheFileSizeLimitIsMediumFull) {
     if (!opened.file) return 4;
     DiskFile& file = *opened.file;
     if (file.Reserve(1000) != DiskError::kNone) return 5;
+    if (file.Length().value != 100) return 11;  // room taken, the length left alone
     if (file.Reserve(1001) != DiskError::kMediumFull) return 6;
     if (file.Truncate(100) != DiskError::kNone) return 7;
     const std::string bytes(10, 'w');

@@ -9,7 +9,7 @@
 
 #include "platform/names.h"
 #include "platform/posix/open_name.h"
-#include "platform/read_head.h"
+#include "platform/posix/read_head.h"
 
 namespace orv::platform {
 namespace {

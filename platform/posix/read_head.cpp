@@ -1,4 +1,4 @@
-#include "platform/read_head.h"
+#include "platform/posix/read_head.h"
 
 #include <errno.h>
 #include <unistd.h>

@@ -1,14 +1,13 @@
-// The data file on Windows. The exclusive hold is the share mode: the file is
-// opened denying other writers; when another program already holds it, it is
-// opened for reading and the first write is refused, as on the other systems.
-// The "fd" is the file handle kept as a number (HandleToLong: a handle's
-// significant bits fit 32 bits on every Windows); the "device" and "inode"
-// are the volume's serial number and the file index.
+// The data file on Windows: a file handle, and the volume serial number and
+// file index it was opened as. The exclusive hold is the share mode: the file
+// is opened denying other writers; when another program already holds it, it
+// is opened for reading and the first write is refused, as on the other systems.
 #include "platform/disk_file.h"
 
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 
 #include "platform/name_paths.h"
 #include "platform/names.h"
@@ -44,12 +43,11 @@ DiskError WriteFailure(DWORD error) {
   return DiskError::kDeviceIo;
 }
 
-HANDLE HandleOf(int fd) { return LongToHandle(fd); }
-
 // A file on a volume, whatever its name.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD share) {
@@ -70,6 +68,145 @@ OVERLAPPED At(std::int64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
 }
+
+class WindowsDiskFile final : public DiskFile {
+ public:
+  WindowsDiskFile(HANDLE handle, bool writable, bool locked_by_other, std::string path,
+                  FileIdentity identity)
+      : handle_(handle), writable_(writable), locked_by_other_(locked_by_other),
+        path_(std::move(path)), identity_(identity) {}
+  ~WindowsDiskFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  WindowsDiskFile(const WindowsDiskFile&) = delete;
+  WindowsDiskFile& operator=(const WindowsDiskFile&) = delete;
+
+  DiskError WriteRefusal() const override {
+    if (!writable_) return DiskError::kNotWritable;
+    if (locked_by_other_) return DiskError::kLockedByOther;
+    return DiskError::kNone;
+  }
+
+  DiskResult<std::int64_t> Length() override {
+    LARGE_INTEGER size;
+    if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return {0, DiskError::kDeviceIo};
+    return {size.QuadPart, DiskError::kNone};
+  }
+
+  DiskResult<std::size_t> ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) override {
+    std::size_t got = 0;
+    while (got < count) {
+      OVERLAPPED at = At(offset + static_cast<std::int64_t>(got));
+      const std::size_t left = count - got;
+      const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+      DWORD n = 0;
+      if (!ReadFile(handle_, bytes + got, ask, &n, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) break;
+        return {got, DiskError::kDeviceIo};
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    return {got, DiskError::kNone};
+  }
+
+  DiskResult<std::size_t> WriteAt(std::int64_t offset, const std::uint8_t* bytes,
+                                  std::size_t count) override {
+    if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return {0, refusal};
+    std::size_t taken = 0;
+    while (taken < count) {
+      OVERLAPPED at = At(offset + static_cast<std::int64_t>(taken));
+      const std::size_t left = count - taken;
+      const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+      DWORD n = 0;
+      if (!WriteFile(handle_, bytes + taken, ask, &n, &at)) {
+        return {taken, WriteFailure(GetLastError())};
+      }
+      if (n == 0) return {taken, DiskError::kMediumFull};
+      taken += n;
+    }
+    return {taken, DiskError::kNone};
+  }
+
+  DiskError Reserve(std::int64_t length) override {
+    if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return refusal;
+    DiskResult<std::int64_t> now = Length();
+    if (now.error != DiskError::kNone) return now.error;
+    if (length <= now.value) return DiskError::kNone;
+    // The room is taken without lengthening the file.
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = length;
+    if (SetFileInformationByHandle(handle_, FileAllocationInfo, &allocation, sizeof allocation)) {
+      return DiskError::kNone;
+    }
+    const DWORD error = GetLastError();
+    if (IsMediumFull(error)) return DiskError::kMediumFull;
+    return DiskError::kNone;  // a medium that cannot reserve room
+  }
+
+  DiskError Truncate(std::int64_t length) override {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    if (SetFileInformationByHandle(handle_, FileEndOfFileInfo, &end, sizeof end)) {
+      return DiskError::kNone;
+    }
+    return WriteFailure(GetLastError());
+  }
+
+  DiskError Sync() override {
+    if (FlushFileBuffers(handle_)) return DiskError::kNone;
+    const DWORD error = GetLastError();
+    // A file opened for reading only, or a medium that cannot be flushed.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION ||
+        error == ERROR_NOT_SUPPORTED) {
+      return DiskError::kNone;
+    }
+    return IsMediumFull(error) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+  }
+
+  DiskError CheckName() override {
+    // Still the same file under the name: opened anew by it (not a link
+    // followed to something else), the same volume and file index.
+    HANDLE named = CreateFileW(windows::Wide(path_).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return DiskError::kNameLost;
+    std::optional<FileIdentity> identity = IdentityOf(named);
+    CloseHandle(named);
+    if (!identity) return DiskError::kDeviceIo;
+    if (*identity != identity_) return DiskError::kNameLost;
+    // A file deleted while open (on Windows it lingers under its name until
+    // closed) is gone all the same.
+    FILE_STANDARD_INFO standard{};
+    if (GetFileInformationByHandleEx(handle_, FileStandardInfo, &standard, sizeof standard) &&
+        standard.DeletePending) {
+      return DiskError::kNameLost;
+    }
+    return DiskError::kNone;
+  }
+
+  void TouchModified() override {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    // A time that cannot be set leaves the file's bytes as they are: at
+    // worst the next run offers another file first.
+    SetFileTime(handle_, nullptr, nullptr, &now);
+  }
+
+  DiskError Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return DiskError::kNone;
+    const bool closed = CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+    if (!closed) return IsMediumFull(GetLastError()) ? DiskError::kMediumFull : DiskError::kDeviceIo;
+    return DiskError::kNone;
+  }
+
+ private:
+  HANDLE handle_;
+  bool writable_;
+  bool locked_by_other_;
+  std::string path_;  // as resolved at the open
+  FileIdentity identity_;
+};
 
 }  // namespace
 
@@ -117,137 +254,8 @@ DiskFile::Opened DiskFile::Open(const std::string& name) {
     return {nullptr, DiskError::kNotWritable};
   }
 
-  std::unique_ptr<DiskFile> file(new DiskFile());
-  file->fd_ = HandleToLong(handle);
-  file->writable_ = writable;
-  file->locked_by_other_ = locked_by_other;
-  file->path_ = resolved->path;
-  file->device_ = identity->volume;
-  file->inode_ = identity->index;
-  return {std::move(file), DiskError::kNone};
-}
-
-DiskFile::~DiskFile() {
-  if (fd_ >= 0) CloseHandle(HandleOf(fd_));
-}
-
-DiskError DiskFile::WriteRefusal() const {
-  if (!writable_) return DiskError::kNotWritable;
-  if (locked_by_other_) return DiskError::kLockedByOther;
-  return DiskError::kNone;
-}
-
-DiskResult<std::int64_t> DiskFile::Length() {
-  LARGE_INTEGER size;
-  if (fd_ < 0 || !GetFileSizeEx(HandleOf(fd_), &size)) return {0, DiskError::kDeviceIo};
-  return {size.QuadPart, DiskError::kNone};
-}
-
-DiskResult<std::size_t> DiskFile::ReadAt(std::int64_t offset, std::uint8_t* bytes, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count) {
-    OVERLAPPED at = At(offset + static_cast<std::int64_t>(got));
-    const std::size_t left = count - got;
-    const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!ReadFile(HandleOf(fd_), bytes + got, ask, &n, &at)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return {got, DiskError::kDeviceIo};
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  return {got, DiskError::kNone};
-}
-
-DiskResult<std::size_t> DiskFile::WriteAt(std::int64_t offset, const std::uint8_t* bytes,
-                                           std::size_t count) {
-  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return {0, refusal};
-  std::size_t taken = 0;
-  while (taken < count) {
-    OVERLAPPED at = At(offset + static_cast<std::int64_t>(taken));
-    const std::size_t left = count - taken;
-    const DWORD ask = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!WriteFile(HandleOf(fd_), bytes + taken, ask, &n, &at)) {
-      return {taken, WriteFailure(GetLastError())};
-    }
-    if (n == 0) return {taken, DiskError::kMediumFull};
-    taken += n;
-  }
-  return {taken, DiskError::kNone};
-}
-
-DiskError DiskFile::Reserve(std::int64_t length) {
-  if (DiskError refusal = WriteRefusal(); refusal != DiskError::kNone) return refusal;
-  DiskResult<std::int64_t> now = Length();
-  if (now.error != DiskError::kNone) return now.error;
-  if (length <= now.value) return DiskError::kNone;
-  // The room is taken without lengthening the file.
-  FILE_ALLOCATION_INFO allocation{};
-  allocation.AllocationSize.QuadPart = length;
-  if (SetFileInformationByHandle(HandleOf(fd_), FileAllocationInfo, &allocation,
-                                 sizeof allocation)) {
-    return DiskError::kNone;
-  }
-  const DWORD error = GetLastError();
-  if (IsMediumFull(error)) return DiskError::kMediumFull;
-  return DiskError::kNone;  // a medium that cannot reserve room
-}
-
-DiskError DiskFile::Truncate(std::int64_t length) {
-  FILE_END_OF_FILE_INFO end{};
-  end.EndOfFile.QuadPart = length;
-  if (SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end)) {
-    return DiskError::kNone;
-  }
-  return WriteFailure(GetLastError());
-}
-
-DiskError DiskFile::Sync() {
-  if (FlushFileBuffers(HandleOf(fd_))) return DiskError::kNone;
-  const DWORD error = GetLastError();
-  // A file opened for reading only, or a medium that cannot be flushed.
-  if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION ||
-      error == ERROR_NOT_SUPPORTED) {
-    return DiskError::kNone;
-  }
-  return IsMediumFull(error) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-}
-
-DiskError DiskFile::CheckName() {
-  // Still the same file under the name: opened anew by it (not a link
-  // followed to something else), the same volume and file index.
-  HANDLE named = CreateFileW(windows::Wide(path_).c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return DiskError::kNameLost;
-  std::optional<FileIdentity> identity = IdentityOf(named);
-  CloseHandle(named);
-  if (!identity) return DiskError::kDeviceIo;
-  if (identity->volume != device_ || identity->index != inode_) return DiskError::kNameLost;
-  // A file deleted while open (on Windows it lingers under its name until
-  // closed) is gone all the same.
-  FILE_STANDARD_INFO standard{};
-  if (GetFileInformationByHandleEx(HandleOf(fd_), FileStandardInfo, &standard, sizeof standard) &&
-      standard.DeletePending) {
-    return DiskError::kNameLost;
-  }
-  return DiskError::kNone;
-}
-
-void DiskFile::TouchModified() {
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  SetFileTime(HandleOf(fd_), nullptr, nullptr, &now);
-}
-
-DiskError DiskFile::Close() {
-  if (fd_ < 0) return DiskError::kNone;
-  const bool closed = CloseHandle(HandleOf(fd_));
-  fd_ = -1;
-  if (!closed) return IsMediumFull(GetLastError()) ? DiskError::kMediumFull : DiskError::kDeviceIo;
-  return DiskError::kNone;
+  return {std::make_unique<WindowsDiskFile>(handle, writable, locked_by_other, resolved->path, *identity),
+          DiskError::kNone};
 }
 
 }  // namespace orv::platform

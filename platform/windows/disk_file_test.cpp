@@ -52,10 +52,8 @@ TEST(WindowsDiskFile, ReadsAndWritesBytesAsTheyAreWithAZeroGapPastTheEnd) {
   EXPECT_EQ(file->Sync(), DiskError::kNone);
   EXPECT_EQ(file->CheckName(), DiskError::kNone);
   EXPECT_EQ(file->Close(), DiskError::kNone);
-  const std::string bytes = dir.ReadText("radio.900");
-  ASSERT_GE(bytes.size(), 9u);
-  EXPECT_EQ(bytes.substr(0, 9), std::string("A\r\nDE\0\0\0\x1a", 9));
-  EXPECT_EQ(bytes.find_first_not_of('\0', 9), std::string::npos) << "room reserved reads as 0";
+  EXPECT_EQ(dir.ReadText("radio.900"), std::string("A\r\nDE\0\0\0\x1a", 9))
+      << "room reserved, the length left alone";
 }
 
 // While the run holds the file no other program may write it, delete it or

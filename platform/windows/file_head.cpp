@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "platform/names.h"
-#include "platform/read_head.h"
 #include "platform/windows/directory.h"
+#include "platform/windows/read_head.h"
 #include "platform/windows/wide.h"
 
 namespace orv::platform {
@@ -45,9 +45,9 @@ FileHead ReadHeadOf(std::string_view name, std::int64_t max_bytes) {
   head.size = size.QuadPart;
   head.path = resolved->path;
   const std::int64_t wanted = head.size < max_bytes ? head.size : max_bytes;
-  const int error = ReadHead(HandleToLong(file), wanted, head.bytes);
+  const DWORD error = ReadHead(file, wanted, head.bytes);
   CloseHandle(file);
-  if (error != 0) return Refused(HeadError::kIo, static_cast<DWORD>(error));
+  if (error != 0) return Refused(HeadError::kIo, error);
   return head;
 }
 

@@ -1,13 +1,8 @@
-// On Windows the "fd" is a file handle kept as a number (HandleToLong: a
-// handle's significant bits fit 32 bits on every Windows).
-#include "platform/read_head.h"
-
-#include <windows.h>
+#include "platform/windows/read_head.h"
 
 namespace orv::platform {
 
-int ReadHead(int fd, std::int64_t wanted, std::vector<std::uint8_t>& bytes) {
-  HANDLE handle = LongToHandle(fd);
+DWORD ReadHead(HANDLE handle, std::int64_t wanted, std::vector<std::uint8_t>& bytes) {
   bytes.resize(static_cast<std::size_t>(wanted));
   std::int64_t got = 0;
   while (got < wanted) {
@@ -21,7 +16,7 @@ int ReadHead(int fd, std::int64_t wanted, std::vector<std::uint8_t>& bytes) {
       const DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF) break;
       bytes.resize(static_cast<std::size_t>(got));
-      return static_cast<int>(error);
+      return error;
     }
     if (n == 0) break;
     got += n;

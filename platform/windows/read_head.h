@@ -1,0 +1,16 @@
+// Reads the first bytes of an open file into memory, once.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace orv::platform {
+
+// Reads up to wanted bytes from the start of file into bytes (resized to what
+// was read: less when the file shrank meanwhile). Returns 0, or the error
+// code of a failed read.
+DWORD ReadHead(HANDLE file, std::int64_t wanted, std::vector<std::uint8_t>& bytes);
+
+}  // namespace orv::platform

@@ -1,0 +1,130 @@
+// An entry written straight in the run's copy must leave the file, and every
+// write the medium is asked for, exactly as the same entry written byte by
+// byte: after a refused batch too, when the entries go again one by one.
+#include "runtime/entry_access.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/capture_console.h"
+#include "runtime/failure.h"
+#include "runtime/run.h"
+#include "testing/faulty_file.h"
+
+namespace orv {
+namespace {
+
+struct Write {
+  std::int64_t position;
+  int value;
+};
+using Entry = std::vector<Write>;
+
+std::vector<std::uint8_t> Filler(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+// Entries as converters write them: spans that overlap, one that changes
+// nothing, one written twice over, one that reads only, one reaching into the
+// last bytes of the file, one longer than a short entry, one past the end.
+std::vector<Entry> Entries() {
+  return {
+      {{10, 0xA1}, {11, 0xA2}, {16, 0xA3}},
+      {{14, 0xB1}, {15, 0xB2}, {17, 0xB3}},  // inside the span of the one before
+      {{20, 19 * 7 + 3}},                    // the byte as it is (Filler)
+      {{30, 1}, {31, 2}, {30, 3}, {31, 4}},  // two steps, each written
+      {},
+      {{16, 0xC1}, {40, 0xC2}},  // 25 bytes: not short
+      {{197, 0xD1}, {200, 0xD2}},
+      {{205, 0xE1}},  // lengthens the file
+      {{50, 0xF1}, {51, 0xF2}},
+  };
+}
+
+std::pair<std::int64_t, std::int64_t> Span(const Entry& entry) {
+  std::int64_t first = 1, last = 1;
+  if (!entry.empty()) first = last = entry[0].position;
+  for (const Write& w : entry) {
+    first = std::min(first, w.position);
+    last = std::max(last, w.position);
+  }
+  return {first, last};
+}
+
+struct Outcome {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> calls;
+  std::string failure;
+  long byte_writes = 0;
+};
+
+Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector<Entry>& entries) {
+  testkit::FaultyFile file{Filler(200)};
+  file.failing_writes = std::move(failing_writes);
+  CaptureConsole io;
+  Outcome outcome;
+  {
+    orv::Run run(io, testkit::FaultyOpener(file));
+    try {
+      run.file.Open("RADIO.DAT");
+      for (const Entry& entry : entries) {
+        if (in_copy) {
+          const auto [first, last] = Span(entry);
+          ConvertEntry(run.file, first, last, [&](auto& bytes) {
+            for (const Write& w : entry) bytes.Write(w.position, w.value);
+          });
+        } else {
+          for (const Write& w : entry) run.file.WriteByte(w.position, w.value);
+          run.file.EntryDone();
+        }
+      }
+      outcome.byte_writes = run.file.ByteWrites();
+      run.file.Close();
+    } catch (const Failure& failure) {
+      outcome.failure = std::string(failure.text);
+      outcome.byte_writes = run.file.ByteWrites();
+      run.file.Release();
+    }
+  }
+  outcome.bytes = file.bytes;
+  outcome.calls = file.calls;
+  return outcome;
+}
+
+TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
+  // The batch's writes refused (device errors), then the entries written one
+  // by one until the one refused: each count of entries before it.
+  const std::vector<std::set<int>> failures = {{}, {1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 8}, {1, 9}};
+  for (const std::set<int>& failing : failures) {
+    SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
+    const Outcome bytewise = RunEntries(false, failing, Entries());
+    const Outcome in_copy = RunEntries(true, failing, Entries());
+    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+    EXPECT_EQ(in_copy.calls, bytewise.calls);
+    EXPECT_EQ(in_copy.failure, bytewise.failure);
+    EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+  }
+}
+
+// A value no byte holds fails the write where the byte-by-byte write fails,
+// and the bytes of the entry written before it reach the file with the report.
+TEST(EntryAccess, AValueNoByteHoldsFailsAfterTheBytesBeforeIt) {
+  const std::vector<Entry> entries = {{{10, 0x11}}, {{20, 0x22}, {21, 0x23}, {24, 256}, {25, 0x24}}};
+  const Outcome bytewise = RunEntries(false, {}, entries);
+  const Outcome in_copy = RunEntries(true, {}, entries);
+  EXPECT_EQ(in_copy.failure, std::string(kIllegalFunctionCall));
+  EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+  EXPECT_EQ(in_copy.calls, bytewise.calls);
+  EXPECT_EQ(in_copy.bytes[20], 0x23);
+  EXPECT_EQ(in_copy.bytes[24], Filler(200)[24]);
+}
+
+}  // namespace
+}  // namespace orv
