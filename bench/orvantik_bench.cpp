@@ -33,6 +33,9 @@
 
 namespace {
 
+// The heading of the web page's section of RESULTS.md.
+constexpr const char* kWebSection = "## In a web browser";
+
 using orv::testkit::Bytes;
 using orv::dat::DatVariant;
 
@@ -445,8 +448,17 @@ int main(int argc, char** argv) {
   std::cout << report.str();
   std::filesystem::remove_all(dir);
   if (!results.empty()) {
+    // The web page's section (bench/run-web-bench) stays as its own run left it.
+    std::string web;
+    {
+      std::ifstream in(results, std::ios::binary);
+      std::stringstream kept;
+      kept << in.rdbuf();
+      const std::size_t at = kept.str().find(kWebSection);
+      if (at != std::string::npos) web = "\n" + kept.str().substr(at);
+    }
     std::ofstream out(results, std::ios::trunc);
-    out << report.str();
+    out << report.str() << web;
   }
   return 0;
 }

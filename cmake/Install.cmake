@@ -3,6 +3,11 @@
 # (cpack -G DEB). Included at the end of CMakeLists.txt, after every target.
 include(GNUInstallDirs)
 
+# The web build installs its page alone (web/CMakeLists.txt).
+if(EMSCRIPTEN)
+  return()
+endif()
+
 # The samples' generator (samples/make_samples.cpp), built only when asked for
 # or for the tests, which check that samples/ is what it writes.
 add_executable(orvantik_make_samples EXCLUDE_FROM_ALL samples/make_samples.cpp)

@@ -5,6 +5,7 @@
 
 #include "driver/banner.h"
 #include "driver/listing_items.h"
+#include "driver/usage.h"
 #include "platform/ascii.h"
 #include "platform/commands.h"
 #include "platform/data_file_names.h"
@@ -163,8 +164,17 @@ void RunModelRoutine(Run& run, ModelCode model_code, const std::string& data_fil
   }
 }
 
-int RunDriver(std::string_view command_line, platform::ConsoleIo& io) {
-  Run run(io);
+std::optional<std::string> WholeAnswer(std::string_view command_line) {
+  if (command_line == "--help" || command_line == "-h" || command_line == "/?") return UsageText();
+  if (command_line == "--version") {
+    return std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n";
+  }
+  return std::nullopt;
+}
+
+int RunDriver(std::string_view command_line, platform::ConsoleIo& io,
+              const ByteStoreOpener& opener) {
+  Run run(io, opener);
   try {
     try {
       try {

@@ -1,6 +1,7 @@
 // The run driver: one run from the cleared screen to the exit code.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,17 @@ ModelCode ModelCodeForName(std::string_view data_file_name);
 // notice, the "not found" line, or nothing (kNone).
 void RunModelRoutine(Run& run, ModelCode model_code, const std::string& data_file_name);
 
-// One whole run on this console and the disk; returns the exit code (0 after
-// a normal run or a break, 255 after a failure report).
-int RunDriver(std::string_view command_line, platform::ConsoleIo& io);
+// One whole run on this console: the screen cleared, the file named or
+// offered, the banner, the model the extension gives, its converter or notice,
+// and the failure report; returns the exit code (0 after a normal run or a
+// break, 255 after a failure report). Names are looked up on the disk; the
+// data file opens through opener (the disk for the program, memory for the
+// web page, whose one file is also what the current directory holds).
+int RunDriver(std::string_view command_line, platform::ConsoleIo& io,
+              const ByteStoreOpener& opener = OpenDiskStore);
+
+// The whole answer to a command line that asks for no run (--help, -h, /?,
+// --version), or nothing.
+std::optional<std::string> WholeAnswer(std::string_view command_line);
 
 }  // namespace orv

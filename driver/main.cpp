@@ -1,10 +1,10 @@
 // orvantik: moves the channel frequencies of one radio data file into 902-928 MHz.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "driver/driver.h"
-#include "driver/usage.h"
 #include "platform/command_line.h"
 #include "platform/own_window.h"
 #include "platform/signals.h"
@@ -30,12 +30,7 @@ int Run(int argc, char** argv) {
   orv::platform::OpenClosedStandardStreams();
   orv::platform::KeepBrokenPipesFromEndingTheRun();
   std::string command_line = orv::platform::CommandLineText(argc, argv);
-  if (command_line == "--help" || command_line == "-h" || command_line == "/?") {
-    return Answer(orv::UsageText());
-  }
-  if (command_line == "--version") {
-    return Answer(std::string("orvantik ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n");
-  }
+  if (std::optional<std::string> answer = orv::WholeAnswer(command_line)) return Answer(*answer);
   orv::platform::InstallStopSignals();
   std::unique_ptr<orv::platform::ConsoleIo> console = orv::platform::MakeStandardConsole();
   return orv::RunDriver(command_line, *console);

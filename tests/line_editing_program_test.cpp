@@ -142,21 +142,28 @@ TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
 }
 
 // A window that changes its width while a reply is typed gets the reply drawn
-// again for the new width, from the reply's start on.
+// again for the new width, from the reply's start on. The program asks the
+// terminal where the cursor is: a terminal that does not answer is taken to
+// rewrap its lines, one that answers with the column the cursor had keeps
+// its rows.
 TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
   ScratchDir reference;
   reference.Write("RADIO.900", Sample());
   RunProgram(reference, {"RADIO.900"});
+  const std::string kWhereIsTheCursor = "\x1b[6n";
   struct Case {
     const char* what;
     std::string typed;
     int columns;
+    std::string answer;
     std::string redrawn;
   } cases[] = {
-      {"wider, the reply on the question's row", "RADIO", 120, "\r\x1b[63C\x1b[JRADIO"},
-      {"wider, the reply wrapped before", std::string(20, 'X'), 120,
+      {"wider, the reply on the question's row", "RADIO", 120, "", "\r\x1b[63C\x1b[JRADIO"},
+      {"wider, the reply wrapped before", std::string(20, 'X'), 120, "",
        "\r\x1b[63C\x1b[J" + std::string(20, 'X')},
-      {"narrower, the reply wrapped now", std::string(20, 'X'), 70,
+      {"narrower, the reply wrapped now", std::string(20, 'X'), 70, "",
+       "\x1b[1A\r\x1b[63C\x1b[J" + std::string(20, 'X')},
+      {"wider, rows kept", std::string(20, 'X'), 120, "\x1b[9;4R",
        "\x1b[1A\r\x1b[63C\x1b[J" + std::string(20, 'X')},
   };
   for (const Case& c : cases) {
@@ -168,8 +175,10 @@ TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
     ASSERT_TRUE(session.WaitFor(kNameQuestion + c.typed)) << session.Output();
     const std::size_t before = session.Output().size();
     session.Resize(c.columns);
-    ASSERT_TRUE(session.WaitFor(c.redrawn)) << session.Output();
-    EXPECT_EQ(session.Output().substr(before), c.redrawn);
+    ASSERT_TRUE(session.WaitFor(kNameQuestion + c.typed + kWhereIsTheCursor)) << session.Output();
+    if (!c.answer.empty()) session.Send(c.answer);
+    ASSERT_TRUE(session.WaitFor(kWhereIsTheCursor + c.redrawn)) << session.Output();
+    EXPECT_EQ(session.Output().substr(before), kWhereIsTheCursor + c.redrawn);
     session.Send(kHome + Times(static_cast<int>(c.typed.size()), kDelete) + "RADIO.900\r");
     EXPECT_EQ(session.WaitExit(), 0) << session.Output();
     EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));

@@ -119,11 +119,15 @@ Findings FindingsOf(const ViewModel& model, const FileFacts& file) {
   return findings;
 }
 
-PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file) {
+PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const Bytes* made) {
   PreviewFindings preview;
   preview.survey = SurveyFile(model, file.bytes, file.size);
   const std::vector<SurveyEntry> entries = preview.survey.Entries();
-  preview.run = ConvertCopy(model, file.name, file.bytes);
+  if (made != nullptr) {
+    preview.run.after = *made;
+  } else {
+    preview.run = ConvertCopy(model, file.name, file.bytes);
+  }
   const Bytes& after = preview.run.after;
   for (const SurveyEntry& entry : entries) {
     preview.records.push_back(ChangeRecord(entry, file.bytes, after, file.size));
@@ -131,7 +135,9 @@ PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file) {
     ++preview.counts[*record.change];
     if (record.leaves_band) ++preview.leaving;
   }
-  if (preview.run.failure) {
+  if (made != nullptr) {
+    // The run that made the copy has shown how it ended.
+  } else if (preview.run.failure) {
     preview.outcome = "orvantik would stop with the failure report \"" + *preview.run.failure +
                       "\" and exit code 255: only the changes shown above would be made, the "
                       "rest of the file would stay as it is.";
@@ -181,6 +187,11 @@ Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOpt
 
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options) {
   return PreviewReportOf(model, file, PreviewOf(model, file), options, true);
+}
+
+Report CopyReport(const ViewModel& model, const FileFacts& file, const Bytes& copy,
+                  const ReportOptions& options) {
+  return PreviewReportOf(model, file, PreviewOf(model, file, &copy), options, true);
 }
 
 ConvertedCopy ConvertedCopyOf(const ViewModel& model, const FileFacts& file,

@@ -57,7 +57,9 @@ Findings FindingsOf(const ViewModel& model, const FileFacts& file);
 
 // Everything a preview and a converted copy tell, from one run of the
 // conversion: a record per entry (before and after), the counts, and the
-// sentences of the summary.
+// sentences of the summary. made: a copy that a run made (a Tunedit session,
+// say), shown in place of the conversion's; nothing is then said of how
+// orvantik would end.
 struct PreviewFindings {
   Survey survey;
   std::vector<EntryRecord> records;
@@ -68,10 +70,16 @@ struct PreviewFindings {
   std::string lengthening;   // when the conversion lengthens the file
   std::vector<ByteRun> outside;  // bytes outside the entries that would change
 };
-PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file);
+PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file,
+                          const Bytes* made = nullptr);
 
 Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
+// The preview's table and notes for a copy that a run actually made (a
+// Tunedit session, say) in place of the conversion's: each entry of the file
+// before and in the copy.
+Report CopyReport(const ViewModel& model, const FileFacts& file, const Bytes& copy,
+                  const ReportOptions& options);
 Report DiffReport(const ViewModel& model, const FileFacts& before, const FileFacts& after,
                   const ReportOptions& options);
 

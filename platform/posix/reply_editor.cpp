@@ -1,5 +1,7 @@
 #include "platform/posix/reply_editor.h"
 
+#include <algorithm>
+
 #include "platform/posix/character_width.h"
 #include "platform/terminal_text.h"
 
@@ -134,12 +136,12 @@ void ReplyEditor::Break(std::string& echo) {
   echo += "^C";
 }
 
-void ReplyEditor::Resize(int width, std::string& echo) {
+void ReplyEditor::Resize(int width, std::optional<int> cursor_column, std::string& echo) {
   if (width <= 0 || width == width_) return;
-  // The terminal lays the line out again, the question's columns first,
-  // then the cells as they were drawn (a blank left before a wide character
-  // is a blank like any other now), a wide character never split; the
-  // cursor keeps its place among them.
+  // A terminal that rewraps its lines lays the line out again, the
+  // question's columns first, then the cells as they were drawn (a blank
+  // left before a wide character is a blank like any other now), a wide
+  // character never split; the cursor keeps its place among them.
   const std::size_t columns = static_cast<std::size_t>(width);
   std::size_t laid_out = static_cast<std::size_t>(start_column_);
   for (const Cell& cell : cells_) {
@@ -148,8 +150,16 @@ void ReplyEditor::Resize(int width, std::string& echo) {
     if (cell.columns == 2 && !cell.escaped && laid_out % columns == columns - 1) ++laid_out;
     laid_out += cell.columns;
   }
-  const long cursor_row = static_cast<long>(laid_out / columns);
-  const long start_row = start_column_ / width;
+  long rows_up = static_cast<long>(laid_out / columns) - start_column_ / width;
+  // One that keeps its rows as they were leaves the cursor in its row and
+  // column (at most the last one): told where the cursor is, the reply is
+  // drawn again from where it began in that row.
+  const long kept_column = std::min<long>(Column(start_, width_, place_, wrap_), width - 1);
+  if (cursor_column && *cursor_column == kept_column &&
+      *cursor_column != static_cast<long>(laid_out % columns) && start_ < width) {
+    rows_up = Row(start_, width_, place_, wrap_);
+    start_column_ = start_;
+  }
   width_ = width;
   start_ = start_column_ % width_;
   cells_ = LayOut(line_);
@@ -161,7 +171,7 @@ void ReplyEditor::Resize(int width, std::string& echo) {
   }
   // Back to the reply's start, everything from there on cleared, the line
   // drawn again for the new width, the cursor back where it was.
-  if (cursor_row > start_row) echo += "\x1b[" + std::to_string(cursor_row - start_row) + "A";
+  if (rows_up > 0) echo += "\x1b[" + std::to_string(rows_up) + "A";
   echo += '\r';
   if (start_ > 0) echo += "\x1b[" + std::to_string(start_) + "C";
   echo += "\x1b[J";

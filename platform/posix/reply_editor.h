@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,11 @@ class ReplyEditor {
   // Ctrl+C: the cursor goes to the end of the line and "^C" is shown there,
   // as the terminal itself shows it.
   void Break(std::string& echo);
-  // The window took another width: the terminal has laid its lines out again
-  // (as terminals that rewrap their lines do), and the reply is drawn again
-  // for the new width, the cursor where it was in the line.
-  void Resize(int width, std::string& echo);
+  // The window took another width: the reply is drawn again for it, the
+  // cursor where it was in the line. cursor_column: the column the terminal
+  // reports for the cursor, which tells a terminal that keeps its rows as
+  // they were from one that rewraps its lines (taken without it).
+  void Resize(int width, std::optional<int> cursor_column, std::string& echo);
 
   const std::string& Line() const { return line_; }
   // Where the cursor is in the line, as a byte position.

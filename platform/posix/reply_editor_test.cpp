@@ -116,6 +116,29 @@ class Screen {
     last_cell_ = nullptr;
   }
 
+  // The window takes another width on a terminal that keeps its rows as
+  // they were: each row cut or widened with blanks, the cursor in its row.
+  void ResizeKeepingRows(int width) {
+    const int rows = static_cast<int>(cells_.size()) / width_;
+    std::vector<std::string> cells(static_cast<std::size_t>(rows + 1) * width, " ");
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < std::min(width, width_); ++column) {
+        cells[static_cast<std::size_t>(row * width + column)] = cells_[Index(row, column)];
+      }
+      // A wide character cut in half is gone.
+      if (width < width_ && cells_[Index(row, width)].empty()) {
+        cells[static_cast<std::size_t>(row * width + width - 1)] = " ";
+      }
+    }
+    cells_ = std::move(cells);
+    width_ = width;
+    column_ = std::min(column_, width_ - 1);
+    waiting_ = false;
+    last_cell_ = nullptr;
+  }
+
+  int Column() const { return column_; }
+
   // The text from the start column on, trailing blanks cut.
   std::string Text(int start) const {
     std::string text;
@@ -310,7 +333,8 @@ TEST(ReplyEditor, ScreenAlwaysShowsTheLineAndTheCursorWhereTheEditorHasIt) {
         if (escapes && press % 40 == 39) {
           width = width == 80 ? 57 : 80;
           screen.Resize(width);
-          editor.Resize(width, echo);
+          // The column the terminal reports tells it rewraps its lines.
+          editor.Resize(width, screen.Column(), echo);
         } else {
           const std::string& key = keys[random() % (press < 60 ? 10 : keys.size())];
           for (char byte : key) editor.Feed(static_cast<unsigned char>(byte), echo);
@@ -323,6 +347,42 @@ TEST(ReplyEditor, ScreenAlwaysShowsTheLineAndTheCursorWhereTheEditorHasIt) {
             << "escapes " << escapes << " trial " << trial << " press " << press;
       }
     }
+  }
+}
+
+// On a terminal that keeps its rows as they were when the window changes its
+// width (told by the cursor's column, which the terminal reports), the reply
+// is drawn again from where it began in its row.
+TEST(ReplyEditor, ResizeOnATerminalThatKeepsItsRows) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int width;
+  } cases[] = {
+      {"wider, the reply in the question's row", "RADIO", 120},
+      {"wider, the reply over two rows", std::string(30, 'x'), 120},
+      {"wider, the cursor inside", std::string(30, 'x') + "\x1b[D\x1b[D", 100},
+      {"wider, wide characters", std::string(10, 'x') + "\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad", 90},
+      {"narrower", std::string(30, 'x') + "\x1b[H\x1b[C", 70},
+  };
+  for (const Case& c : cases) {
+    ReplyEditor editor(63, 80, true, 0x7f, {}, 255);
+    Screen screen(80);
+    screen.Put(std::string(63, '>'));
+    std::string echo;
+    for (char key : c.keys) editor.Feed(static_cast<unsigned char>(key), echo);
+    screen.Put(echo);
+    echo.clear();
+    screen.ResizeKeepingRows(c.width);
+    editor.Resize(c.width, screen.Column(), echo);
+    screen.Put(echo);
+    echo.clear();
+    for (char key : std::string("ab\x1b[D")) editor.Feed(static_cast<unsigned char>(key), echo);
+    screen.Put(echo);
+    // The reply begins in column 63 of the question's row; the width now counts.
+    const Expected expected = Expect(editor.Line(), 63, c.width);
+    EXPECT_EQ(screen.Text(63), expected.text) << c.what;
+    EXPECT_EQ(screen.Cursor(63), expected.cursor[editor.Cursor()]) << c.what;
   }
 }
 

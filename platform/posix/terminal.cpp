@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/piped_lines.h"
 #include "platform/posix/control_sequence.h"
 #include "platform/posix/descriptors.h"
 #include "platform/posix/reply_editor.h"
@@ -173,32 +174,23 @@ class StandardConsole : public ConsoleIo {
     }
   }
 
-  // Lines from a pipe or a file: read in large pieces, each byte looked at
-  // once, and only what a reply can use kept (plus one byte, to tell a
-  // carriage return at the line's end from one further on).
+  // Lines from a pipe or a file, read in large pieces.
   Reply PipedLine(std::string& line) {
-    line.clear();
-    std::size_t length = 0;  // of the whole line, kept or not
+    PipedLineCut cut;
     for (;;) {
       if (read_at_ < buffer_.size()) {
-        const char* start = buffer_.data() + read_at_;
-        const std::size_t available = buffer_.size() - read_at_;
-        const void* newline = std::memchr(start, '\n', available);
-        const std::size_t taken =
-            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                               : available;
-        const std::size_t room = kLongestReply + 1 - line.size();
-        line.append(start, taken < room ? taken : room);
-        length += taken;
-        read_at_ += taken;
-        if (newline != nullptr) {
-          ++read_at_;
-          return Finish(line, length);
+        std::string_view rest(buffer_.data() + read_at_, buffer_.size() - read_at_);
+        const bool ended = cut.Take(rest);
+        read_at_ = buffer_.size() - rest.size();
+        if (ended) {
+          line = cut.Line();
+          return Reply::kLine;
         }
       }
       if (at_end_) {
-        if (length == 0) return Reply::kEnd;
-        return Finish(line, length);
+        if (cut.Empty()) return Reply::kEnd;
+        line = cut.Line();
+        return Reply::kLine;
       }
       switch (WaitForInput(false)) {
         case Wait::kReady: break;
@@ -219,12 +211,6 @@ class StandardConsole : public ConsoleIo {
     }
   }
 
-  static Reply Finish(std::string& line, std::size_t length) {
-    if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLongestReply) line.resize(kLongestReply);
-    return Reply::kLine;
-  }
-
   // A reply typed on a terminal, edited key by key. The terminal stays in the
   // editor's modes from the first question on (keys typed while the program
   // works are shown once, when the next question takes them), and gets back
@@ -240,6 +226,36 @@ class StandardConsole : public ConsoleIo {
     editing.c_cc[VTIME] = 0;
     editor_modes_set_ = ChangeTerminalModes(editing);
     return editor_modes_set_;
+  }
+
+  // Asks the terminal where its cursor is (ESC [ 6 n, answered by ESC [ row
+  // ; column R); keys typed meanwhile are kept for the reply. None when the
+  // terminal takes no escape sequences or does not answer at once (a late
+  // answer is a control sequence like any other, and dropped).
+  std::optional<int> CursorColumn() {
+    if (!escapes_ || WriteAll(1, "\x1b[6n") != 0) return std::nullopt;
+    std::string read_so_far;
+    for (int wait = 0; wait < 4; ++wait) {
+      pollfd in{0, POLLIN, 0};
+      if (poll(&in, 1, 50) <= 0) continue;
+      char chunk[256];
+      const ssize_t n = read(0, chunk, sizeof chunk);
+      if (n <= 0) break;
+      read_so_far.append(chunk, static_cast<std::size_t>(n));
+      for (std::size_t at = read_so_far.find("\x1b["); at != std::string::npos;
+           at = read_so_far.find("\x1b[", at + 1)) {
+        const std::size_t semicolon = read_so_far.find_first_not_of("0123456789", at + 2);
+        if (semicolon == at + 2 || semicolon == std::string::npos || read_so_far[semicolon] != ';') continue;
+        const std::size_t end = read_so_far.find_first_not_of("0123456789", semicolon + 1);
+        if (end == semicolon + 1 || end == std::string::npos || read_so_far[end] != 'R') continue;
+        const int column = std::atoi(read_so_far.c_str() + semicolon + 1) - 1;
+        read_so_far.erase(at, end + 1 - at);
+        typed_ahead_ += read_so_far;
+        return column;
+      }
+    }
+    typed_ahead_ += read_so_far;
+    return std::nullopt;
   }
 
   static int Width() {
@@ -290,7 +306,7 @@ class StandardConsole : public ConsoleIo {
     switch (WaitForInput(true)) {
       case Wait::kReady: break;
       case Wait::kResized:
-        editor->Resize(Width(), echo);
+        editor->Resize(Width(), CursorColumn(), echo);
         WriteAll(1, echo);
         return std::nullopt;
       case Wait::kBreak:
