@@ -239,9 +239,15 @@ long long CallgrindInstructions(const std::string& dir, const std::vector<std::s
 
 std::string Count(long long value) {
   if (value < 0) return "n/a";
-  std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
+  // Built front to back: inserting the commas into the string trips g++ 12's
+  // -Wrestrict in a Release build.
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+    grouped += digits[at];
+  }
+  return grouped;
 }
 
 // One row's times over the loops of one pass.

@@ -119,21 +119,24 @@ def page_figures(cases):
                 s.wait_for("document.body.dataset.state === 'waiting'", poll=0.001)
                 opened.append((time.perf_counter() - start) * 1000)
                 for i, reply in enumerate(session):
-                    h, f = s.evaluate(
+                    # The reply handled and laid out; its next frame; and after
+                    # the last reply, the table of the copy, which follows that frame.
+                    h, f, t = s.evaluate(
                         "(async () => { document.getElementById('reply').value = %s;"
                         " const t0 = performance.now(); document.getElementById('ask').requestSubmit();"
                         " document.body.getBoundingClientRect(); const h = performance.now() - t0;"
                         " await new Promise((r) => requestAnimationFrame(() => r()));"
-                        " return [h, performance.now() - t0]; })()" % json.dumps(reply))
+                        " const f = performance.now() - t0;"
+                        " if (document.body.dataset.state !== 'done') return [h, f, 0];"
+                        " while (document.body.dataset.table !== 'copy')"
+                        " await new Promise((r) => setTimeout(r, 0));"
+                        " document.body.getBoundingClientRect();"
+                        " return [h, f, performance.now() - t0 - f]; })()" % json.dumps(reply))
                     handled[i].append(h)
                     framed[i].append(f)
                 if s.evaluate("document.body.dataset.state") != "done":
                     raise SystemExit("web_bench: the session on %s did not end well" % case["name"])
-                # The table of the copy, which follows the last reply's frame.
-                tables.append(s.evaluate(
-                    "(async () => { const t0 = performance.now(); while (document.body.dataset.table"
-                    " !== 'copy') await new Promise((r) => setTimeout(r, 0));"
-                    " document.body.getBoundingClientRect(); return performance.now() - t0; })()"))
+                tables.append(t)
             replies[case["name"]] = (session, handled, framed, opened, tables)
     server.shutdown()
     return loads, replies
@@ -171,7 +174,7 @@ def main():
                    % (name, len(session) - 1, max(frames[:-1]), asking, verdict(asking <= 50)))
         out.append("| %s: the last reply, which ends the run: run again, the end and the copy offered (to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
                    % (name, frames[-1], medians[-1], verdict(medians[-1] <= 50)))
-        out.append("| %s: then, after that frame, the table of the copy made (16320 entries, 500 rows shown), median | %.1f ms | |"
+        out.append("| %s: then, after that frame, the table of the copy made (16320 entries, 500 rows shown, laid out), median | %.1f ms | |"
                    % (name, statistics.median(tables)))
         out.append("| %s: the replies of the session: %s | | |"
                    % (name, ", ".join("%s %.1f ms" % (r or "Enter", m) for r, m in zip(session, medians))))

@@ -22,6 +22,11 @@ struct WriteResult {
   std::string reason;  // for kFailed: the system's words ("No space left on device")
 };
 
+// A line as the program tells it on the error stream: its name before it.
+inline std::string ErrorStreamLine(std::string_view line) {
+  return "orvantik: " + std::string(line) + "\n";
+}
+
 class ConsoleIo {
  public:
   enum class Reply { kLine, kEnd, kBreak };

@@ -1,10 +1,11 @@
 // One entry's bytes as a converter reads and writes them. Nearly always the
 // whole entry lies in the run's copy and is read and written there directly,
 // a few instructions a byte; otherwise (a file that refuses writes, a test
-// that follows every byte, an entry reaching past the copy) it goes byte by
-// byte through the data file, whose checks and failures then apply to each
-// byte in the converter's order. A converter writes its entry once, as a
-// template over the two, and ConvertEntry chooses.
+// that follows every byte, an entry of more than 16 bytes or one near or past
+// the end of the copy) it goes byte by byte through the data file, whose
+// checks and failures then apply to each byte in the converter's order. A
+// converter writes its entry once, as a template over the two, and
+// ConvertEntry chooses.
 #pragma once
 
 #include <algorithm>

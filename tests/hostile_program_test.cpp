@@ -537,7 +537,11 @@ TEST(HostileProgram, ListingReplacedWhileTheRunHoldsItIsLeftAlone) {
     int calls = 0;
     auto names_listing = [&](const TraceStep& step) {
       const bool by_path = step.number == SYS_openat || step.number == kSysStatAt ||
-                           step.number == SYS_unlinkat || step.number == SYS_statx;
+                           step.number == SYS_unlinkat || step.number == SYS_statx ||
+                           step.number == kSysRenameAt || step.number == SYS_renameat2;
+      if (step.number == kSysRename || step.number == kSysUnlink || step.number == kSysLstat) {
+        return BaseName(TracedString(step.pid, step.args[0])) == "orvtemp.fil";
+      }
       return by_path && BaseName(TracedString(step.pid, step.args[1])) == "orvtemp.fil";
     };
     auto run = RunTraced(dir, {}, "\n", [&](const TraceStep& step) {
@@ -552,9 +556,7 @@ TEST(HostileProgram, ListingReplacedWhileTheRunHoldsItIsLeftAlone) {
         written = on_listing && !step.entry && (step.number == SYS_write || step.number == SYS_pwrite64);
         return 0;
       }
-      // The unlink itself is left out: no system call removes a name only
-      // while it is still the file the run checked a moment before.
-      if (replaced || !step.entry || step.number == SYS_unlinkat) return 0;
+      if (replaced || !step.entry) return 0;
       if (!names_listing(step) && !(on_listing && step.number != SYS_close)) return 0;
       if (calls++ != moment) return 0;
       replaced = rename(dir.PathOf("other").c_str(), dir.PathOf("orvtemp.fil").c_str()) == 0;

@@ -199,6 +199,7 @@
       outcome.append(paragraph("The run ended in a failure report: " + report, "warning"),
         paragraph(failureMeaning(report)),
         paragraph("No copy is offered. The original file on your disk is unchanged."));
+      $("restart").focus();
       setState("failed");
       return;
     }
@@ -212,19 +213,21 @@
       outcome.append(paragraph("The run has ended: the converted copy is ready."));
       show("offer", true);
       show("offer-notes", true);
-      // The table of the copy made follows once the run's end is on screen:
-      // for the largest files it takes longer than the run.
+      link.focus();
+      // The table of the copy made follows once the run's end is on screen
+      // (after the next frame): for the largest files it takes longer than the run.
       const shownFile = file;
       $("entries").setAttribute("aria-busy", "true");
-      setTimeout(() => {
+      requestAnimationFrame(() => setTimeout(() => {
         if (file !== shownFile) return;
         const table = orvantik.copyTable(file.name, file.bytes, result.bytes);
         if (table) showTable(table.csv, table.notes, "Each entry, before and in the copy offered");
         $("entries").removeAttribute("aria-busy");
         document.body.dataset.table = "copy";
-      }, 0);
+      }, 0));
     } else {
       outcome.append(paragraph("The run has ended and nothing in the file would change, so no copy is offered."));
+      $("restart").focus();
     }
     setState("done");
   }

@@ -42,11 +42,7 @@ class PageConsole : public platform::ConsoleIo {
   }
   bool EchoReplies() const override { return true; }
   bool ScreenIsTerminal() const override { return false; }
-  void TellError(std::string_view line) override {
-    err_ += "orvantik: ";
-    err_.append(line);
-    err_ += '\n';
-  }
+  void TellError(std::string_view line) override { err_ += platform::ErrorStreamLine(line); }
   void WaitForKey() override {}
 
   std::string TakeOut() { return std::move(out_); }

@@ -43,17 +43,39 @@ bool IsListingName(std::string_view name) {
 
 bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
+// Removes the run's own listing at path, and only it. No call removes a name
+// only while it is still a given file, so whatever the name holds is first
+// moved aside under a name of this run's own, and removed there when it is
+// the listing; another program's file found there goes back under its name
+// (never over a file that took the name in between).
+bool RemoveOwnListing(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string aside = path.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+                            ".orvtemp-" + std::to_string(getpid()) + ".fil";
+  struct stat st;
+  if (lstat(aside.c_str(), &st) == 0 || errno != ENOENT) return false;  // not a name to take
+  if (rename(path.c_str(), aside.c_str()) != 0) return false;
+  if (lstat(aside.c_str(), &st) == 0 && IsMadeListing(st)) return unlink(aside.c_str()) == 0;
+  if (link(aside.c_str(), path.c_str()) == 0) {
+    unlink(aside.c_str());
+  } else if (errno != EEXIST) {
+    rename(aside.c_str(), path.c_str());  // a file system without hard links
+  }
+  return false;
+}
+
 void Erase(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
-  struct stat st;
-  const bool ours = lstat(resolved->path.c_str(), &st) == 0 && IsMadeListing(st);
   // Once the run has made its listing, another file under its name is not
   // the run's to erase.
-  if (!ours && IsListingName(name)) return;
-  // A link goes, not what it points to.
-  if (unlink(resolved->path.c_str()) == 0 && ours) g_listing = MadeListing{};
+  if (IsListingName(name)) {
+    if (RemoveOwnListing(resolved->path)) g_listing = MadeListing{};
+    return;
+  }
+  // A file left by an earlier run. A link goes, not what it points to.
+  unlink(resolved->path.c_str());
 }
 
 // The files a pattern matches, in the listing's order: oldest first.

@@ -86,7 +86,7 @@ class StandardConsole : public ConsoleIo {
   bool ScreenIsTerminal() const override { return output_is_terminal_; }
 
   void TellError(std::string_view line) override {
-    WriteAll(2, "orvantik: " + std::string(line) + "\n");
+    WriteAll(2, ErrorStreamLine(line));
   }
 
   void WaitForKey() override {

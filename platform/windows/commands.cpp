@@ -82,19 +82,38 @@ bool IsMadeListing(const std::wstring& path) {
   return ours;
 }
 
+// Deletes the run's own listing at path, and only it: opened without
+// following a link, known by its identity, and deleted through that handle.
+bool DeleteOwnListing(const std::wstring& path) {
+  CloseListing();  // its own handle shares no deletion
+  HANDLE file = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool deleted = false;
+  if (IsPlainDiskFile(file) && IdentityOf(file) == g_listing.identity) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    deleted = SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                         sizeof disposition) != 0;
+  }
+  CloseHandle(file);
+  return deleted;
+}
+
 void Erase(std::string_view name) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return;
   std::optional<ResolvedPath> resolved = ResolveName(name);
   if (!resolved || !resolved->exists || !OrdinaryFileExists(name)) return;
   const std::wstring path = Wide(resolved->path);
-  const bool ours = IsMadeListing(path);
   // Once the run has made its listing, another file under its name is not
   // the run's to erase.
-  if (!ours && IsListingName(name)) return;
-  // The listing is closed before it is erased (Windows keeps an open file);
-  // a link goes, not what it points to.
-  if (ours) CloseListing();
-  if (DeleteFileW(path.c_str()) && ours) ForgetListing();
+  if (IsListingName(name)) {
+    if (DeleteOwnListing(path)) ForgetListing();
+    return;
+  }
+  // A file left by an earlier run. A link goes, not what it points to.
+  DeleteFileW(path.c_str());
 }
 
 // The files a pattern matches, in the listing's order: oldest first.

@@ -161,7 +161,7 @@ class StandardConsole : public ConsoleIo {
   bool ScreenIsTerminal() const override { return output_is_console_; }
 
   void TellError(std::string_view line) override {
-    WriteStandardError("orvantik: " + std::string(line) + "\n");
+    WriteStandardError(ErrorStreamLine(line));
   }
 
   void WaitForKey() override {

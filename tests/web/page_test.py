@@ -216,6 +216,10 @@ def main():
               % (sha(script), sha(style)), "the page's policy allows its own script and style only")
         check(len(html.encode()) <= 400 * 1024, "the page is at most 400 KB")
 
+        # Keyboard use: Tab reaches the file chooser first.
+        page.key("Tab", "Tab", 9, "\t")
+        check(session.evaluate("document.activeElement.id") == "file", "Tab reaches the file chooser first")
+
         # Every sample: the table as orvantik-view shows it, then the copy as orvantik makes it.
         for i, name in enumerate(samples):
             data = read(name)
