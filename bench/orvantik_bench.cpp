@@ -239,9 +239,15 @@ long long CallgrindInstructions(const std::string& dir, const std::vector<std::s
 
 std::string Count(long long value) {
   if (value < 0) return "n/a";
-  std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
+  // Built forward rather than by inserting (g++ 12 takes the inserts for an
+  // overlapping copy and, with warnings as errors, refuses the build).
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 // One row's times over the loops of one pass.
