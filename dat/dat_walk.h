@@ -66,6 +66,7 @@ inline void WalkDatFields(RadioDataFile& file, DatVariant variant, Visit&& visit
       if (LastBatchPosition(variant, system.base, r) > size) break;
       // The RX field, then the TX field; one place that visits, so that the
       // visit is compiled into this loop.
+#pragma GCC unroll 2  // and each field compiled apart, its positions and rules fixed
       for (int f = 0; f < 2; ++f) {
         visit(DatFieldPlace{s, system.base, r, f == 0 ? FrequencyField::kRx : FrequencyField::kTx});
       }
