@@ -239,15 +239,15 @@ long long CallgrindInstructions(const std::string& dir, const std::vector<std::s
 
 std::string Count(long long value) {
   if (value < 0) return "n/a";
-  // Built forward rather than by inserting (g++ 12 takes the inserts for an
-  // overlapping copy and, with warnings as errors, refuses the build).
+  // Built front to back: inserting the commas into the string trips g++ 12's
+  // -Wrestrict in a Release build.
   const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+    grouped += digits[at];
   }
-  return text;
+  return grouped;
 }
 
 // One row's times over the loops of one pass.
