@@ -214,6 +214,7 @@ void RadioDataFile::TakeStop() {
 void RadioDataFile::DiscardHeld() {
   CloseEntry();
   // Anything held was written after the base was kept.
+  assert(base_kept_ || LogSize() == 0);
   if (LogSize() > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
   bytes_.resize(loaded_);  // what this run lengthened the file by goes too
   ClearLog();
