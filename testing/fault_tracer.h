@@ -75,6 +75,22 @@ inline constexpr long kSysRenameAt = SYS_renameat;
 #else
 inline constexpr long kSysRenameAt = -1;
 #endif
+// The calls by a name alone, which 64-bit ARM no longer has (-1 there).
+#if defined(SYS_rename)
+inline constexpr long kSysRename = SYS_rename;
+#else
+inline constexpr long kSysRename = -1;
+#endif
+#if defined(SYS_unlink)
+inline constexpr long kSysUnlink = SYS_unlink;
+#else
+inline constexpr long kSysUnlink = -1;
+#endif
+#if defined(SYS_lstat)
+inline constexpr long kSysLstat = SYS_lstat;
+#else
+inline constexpr long kSysLstat = -1;
+#endif
 
 // A text argument of the stopped program (a path), read from its memory.
 std::string TracedString(pid_t pid, std::uint64_t address);

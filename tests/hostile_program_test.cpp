@@ -472,6 +472,9 @@ TEST(HostileProgram, ListingNameTakenBeforeTheListingGivesNoOffer) {
 // files", and no listing is left behind.
 TEST(HostileProgram, RunningOutOfFileDescriptorsIsReportedAsTooManyFiles) {
   if (DrivesOtherPrograms()) GTEST_SKIP() << "the limit would not reach the Windows programs";
+  if (RunsUnderAnEmulator()) {
+    GTEST_SKIP() << "a limit of a few open files would hold qemu-user itself, which runs the program";
+  }
   {
     ScratchDir dir;
     RunOptions options;
@@ -533,10 +536,10 @@ TEST(HostileProgram, ListingReplacedWhileTheRunHoldsItIsLeftAlone) {
     bool opening = false, written = false, replaced = false;
     int calls = 0;
     auto names_listing = [&](const TraceStep& step) {
-      const bool by_path = step.number == SYS_openat || step.number == SYS_newfstatat ||
+      const bool by_path = step.number == SYS_openat || step.number == kSysStatAt ||
                            step.number == SYS_unlinkat || step.number == SYS_statx ||
-                           step.number == SYS_renameat || step.number == SYS_renameat2;
-      if (step.number == SYS_rename || step.number == SYS_unlink || step.number == SYS_lstat) {
+                           step.number == kSysRenameAt || step.number == SYS_renameat2;
+      if (step.number == kSysRename || step.number == kSysUnlink || step.number == kSysLstat) {
         return BaseName(TracedString(step.pid, step.args[0])) == "orvtemp.fil";
       }
       return by_path && BaseName(TracedString(step.pid, step.args[1])) == "orvtemp.fil";

@@ -264,6 +264,11 @@
       return;
     }
     file = { name: chosen.name, bytes };
+    guarded(() => openFile(chosen, bytes));
+  }
+
+  // The file's facts, its table (once per file) and the run up to its first question.
+  function openFile(chosen, bytes) {
     const what = orvantik.recognise(file.name, file.bytes);
     $("facts").textContent = chosen.name + ", " + sizeText(bytes.length) + ": " +
       (what.known ? "a " + what.radio + " file, from the programming package " + what.package + "."
@@ -281,7 +286,20 @@
     if (!file || document.body.dataset.state !== "waiting") return;
     replies.push($("reply").value);
     $("reply").value = "";
-    runAndShow();
+    guarded(runAndShow);
+  }
+
+  // A fault of the page itself (the browser refusing memory, say) is shown,
+  // never left as a page that silently stops.
+  function guarded(step) {
+    try {
+      step();
+    } catch (error) {
+      show("ask", false);
+      $("outcome").replaceChildren(paragraph("The page could not go on: " + error, "warning"),
+        paragraph("No copy is offered. The original file on your disk is unchanged."));
+      setState("failed");
+    }
   }
 
   function start() {

@@ -1,5 +1,8 @@
 #include "web/page_run.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "driver/driver.h"
 #include "platform/console_io.h"
 #include "platform/file_head.h"
@@ -99,7 +102,7 @@ PageReport PreviewForPage(const std::string& name) {
   const view::ViewFiles files{
       platform::ReadFileHead,
       [](const std::string&, const std::vector<std::uint8_t>&, bool) {
-        return platform::WholeWriteResult{platform::WholeWriteError::kNoAccess, "not here"};
+        return platform::WholeWriteResult{platform::WholeWriteError::kNoAccess, "the page writes no file"};
       },
       [](const std::string&, const std::string&) { return false; }};
   view::CommandResult result = view::RunViewCommand({"--preview", "--csv", "--", name}, files);

@@ -5,7 +5,10 @@ clicked. Every downloaded copy is compared byte for byte with what the Linux
 program makes of a copy of the file with the same replies, and every table
 with what orvantik-view --preview --csv shows for the file.
 
-    /usr/bin/python3 tests/web/page_test.py BUILD WEB_BUILD SAMPLES_DIR
+    /usr/bin/python3 tests/web/page_test.py BUILD WEB_BUILD SAMPLES_DIR [LARGE_FILE]
+
+LARGE_FILE, a data file of many entries, checks that the table shown a part
+at a time reaches every row.
 """
 import base64
 import csv
@@ -22,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
 build, web_build, samples_dir = (os.path.abspath(a) for a in sys.argv[1:4])
+large_file = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 orvantik = os.path.join(build, "orvantik")
 orvantik_view = os.path.join(build, "orvantik-view")
 page_path = os.path.join(web_build, "web", "orvantik.html")
@@ -253,6 +257,20 @@ def main():
         before = csv_rows(view_csv("kpg49d.dat", data, "--preview"))
         check(table is not None and [row[4] for row in table] == [row[4] for row in before],
               "after Tunedit the table's MHz before is the file's")
+
+        # A file of many entries: the table a part at a time, every row reached.
+        if large_file:
+            page.open()
+            with open(large_file, "rb") as f:
+                data = f.read()
+            name = os.path.basename(large_file)
+            page.choose(large_file)
+            expected = csv_rows(view_csv(name, data, "--preview"))
+            shown = len(page.table())
+            check(0 < shown < len(expected), "%s: the table shows a part of its %d rows" % (name, len(expected)))
+            while page.visible("#more-rows"):
+                page.click("#more-rows")
+            check(page.table() == expected, "%s: every row reached, as orvantik-view --preview --csv" % name)
 
         # A failure report: shown, with what it means, and no copy offered.
         broken = bytearray(read("radio.910"))
