@@ -62,8 +62,11 @@ inline void WalkDatFields(RadioDataFile& file, DatVariant variant, Visit&& visit
     // stops at the end of the file, so that a batch never lengthens it (and
     // so the file keeps this length while the system's fields are visited).
     const std::int64_t size = file.Size();
-    for (int r = 0; r < system.group_count; ++r) {
-      if (LastBatchPosition(variant, system.base, r) > size) break;
+    // A record's bytes lie further on than the one's before it: the records
+    // inside the file are found once, from the last one back.
+    int records = system.group_count;
+    while (records > 0 && LastBatchPosition(variant, system.base, records - 1) > size) --records;
+    for (int r = 0; r < records; ++r) {
       // The RX field, then the TX field; one place that visits, so that the
       // visit is compiled into this loop.
 #pragma GCC unroll 2  // and each field compiled apart, its positions and rules fixed

@@ -18,12 +18,13 @@ constexpr DatVariant kVariant = DatVariant::kKpg35d;
 template <typename Entry>
 inline bool ConvertField(Entry& file, std::int64_t x_position) {
   const std::int64_t m_position = x_position + 1;
-  const MhzBytes before{file.Read(x_position), file.Read(m_position)};
+  const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
 
-  const MhzBytes after = MoveKpg35dField(before);
+  const int after = MoveKpg35dWord(before);
 
-  file.Write(x_position, after.x);
-  file.Write(m_position, after.m);
+  const MhzBytes written = MhzBytesOf(after);
+  file.Write(x_position, written.x);
+  file.Write(m_position, written.m);
   return after != before;
 }
 

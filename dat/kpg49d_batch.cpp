@@ -19,14 +19,15 @@ template <typename Entry>
 inline bool ConvertField(Entry& file, FrequencyField field, std::int64_t x_position,
                          std::int64_t code_position) {
   const std::int64_t m_position = x_position + 1;
-  const MhzBytes before{file.Read(x_position), file.Read(m_position)};
+  const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
   int code = file.Read(code_position);
 
-  const MhzBytes after = MoveKpg49dField(field, before);
+  const int after = MoveKpg49dWord(field, before);
   if (code == 0x33) code = 0x32;
 
-  file.Write(x_position, after.x);
-  file.Write(m_position, after.m);
+  const MhzBytes written = MhzBytesOf(after);
+  file.Write(x_position, written.x);
+  file.Write(m_position, written.m);
   file.Write(code_position, code);
   return after != before;
 }

@@ -63,9 +63,9 @@ ByteStore& RadioDataFile::Store() {
 void RadioDataFile::ClearCopy() {
   bytes_.clear();
   base_.clear();
-  held_entries_ = log_size_ = 0;
-  held_first_ = std::numeric_limits<std::size_t>::max();
-  held_last_ = 0;
+  base_kept_ = false;
+  loaded_ = 0;
+  ClearLog();
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
   read_end_ = write_end_ = short_entry_end_ = 0;
@@ -96,20 +96,28 @@ void RadioDataFile::Load(std::size_t end) {
   if (got.error != StoreError::kNone) FailFor(got.error, place::kDataFileRead);
   bytes_.resize(got.value);  // the file shrank meanwhile
   if (got.value < wanted) disk_length_ = static_cast<std::int64_t>(got.value);
-  base_ = bytes_;
+  loaded_ = bytes_.size();
+  SetFastBounds();
+}
+
+// Before the first byte a batch writes: what the file holds, kept beside the
+// copy, to find the batch's changes and to put the file back after a refusal.
+void RadioDataFile::KeepBase() {
+  base_.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded_));
+  base_kept_ = true;
   SetFastBounds();
 }
 
 void RadioDataFile::SetFastBounds() {
   read_end_ = watching_ ? 0 : bytes_.size();
-  write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ ? 0 : bytes_.size();
+  write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ || !base_kept_ ? 0 : bytes_.size();
   short_entry_end_ = write_end_ >= kShortEntry ? write_end_ - kShortEntry + 1 : 0;
 }
 
 // Grows the copy to cover [0, end): from the file as far as it reaches, then
 // (for writes) with zeros that lengthen it.
 void RadioDataFile::Extend(std::size_t end) {
-  const std::size_t loaded = base_.size();
+  const std::size_t loaded = loaded_;
   if (bytes_.size() == loaded && static_cast<std::int64_t>(loaded) < disk_length_) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(
         disk_length_, static_cast<std::int64_t>((end + kGrowth - 1) / kGrowth * kGrowth)));
@@ -119,7 +127,8 @@ void RadioDataFile::Extend(std::size_t end) {
     if (got.error != StoreError::kNone) FailFor(got.error, place::kDataFileRead);
     bytes_.resize(loaded + got.value);
     if (loaded + got.value < wanted) disk_length_ = static_cast<std::int64_t>(loaded + got.value);
-    base_.insert(base_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded), bytes_.end());
+    loaded_ = bytes_.size();
+    if (base_kept_) base_.insert(base_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded), bytes_.end());
   }
   if (bytes_.size() < end && static_cast<std::int64_t>(bytes_.size()) >= disk_length_) {
     bytes_.resize(end, 0);  // lengthened by this run
@@ -148,6 +157,7 @@ void RadioDataFile::WriteSlow(std::int64_t position, int value) {
   if (failed_) Fail(kDeviceIoError, place::kDataFileWrite);
   const std::uint64_t offset = static_cast<std::uint64_t>(position - 1);
   if (watching_) store.NoteWrite(static_cast<std::int64_t>(offset), static_cast<std::uint8_t>(value));
+  if (!base_kept_) KeepBase();
   if (offset >= bytes_.size()) Extend(static_cast<std::size_t>(offset) + 1);
   finished_ = false;
   Put(offset, static_cast<std::uint8_t>(value));
@@ -161,10 +171,13 @@ std::int64_t RadioDataFile::Size() {
 void RadioDataFile::GrowLog(std::size_t needed) {
   // Room for every entry of the largest layouts at once, not touched until used.
   const std::size_t capacity = std::max({2 * log_capacity_, needed, 8 * bytes_.size() + 64 * 1024});
+  const std::size_t size = LogSize();
   std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
-  if (log_size_ > 0) std::memcpy(grown.get(), log_.get(), log_size_);
+  if (size > 0) std::memcpy(grown.get(), log_.get(), size);
   log_ = std::move(grown);
   log_capacity_ = capacity;
+  log_end_ = log_.get() + size;
+  short_log_end_ = log_.get() + capacity - (kLogHeader + kShortEntry) + 1;
 }
 
 // An entry longer than a word, near the end of the copy, or with the log
@@ -172,15 +185,14 @@ void RadioDataFile::GrowLog(std::size_t needed) {
 void RadioDataFile::LogLongEntry(std::size_t first, std::size_t last) {
   while (first <= last) {
     const std::size_t length = std::min<std::size_t>(last - first + 1, 0xFFFF);
-    if (log_size_ + kLogHeader + length + 16 > log_capacity_) GrowLog(log_size_ + kLogHeader + length + 16);
-    std::uint8_t* to = log_.get() + log_size_;
+    if (LogSize() + kLogHeader + length + 16 > log_capacity_) GrowLog(LogSize() + kLogHeader + length + 16);
+    std::uint8_t* to = log_end_;
     const std::uint32_t offset = static_cast<std::uint32_t>(first);
     const std::uint16_t count = static_cast<std::uint16_t>(length);
     std::memcpy(to, &offset, 4);
     std::memcpy(to + 4, &count, 2);
     std::memcpy(to + kLogHeader, bytes_.data() + first, length);
-    log_size_ += kLogHeader + length;
-    ++held_entries_;
+    log_end_ += kLogHeader + length;
     first += length;
   }
 }
@@ -201,34 +213,62 @@ void RadioDataFile::TakeStop() {
 
 void RadioDataFile::DiscardHeld() {
   CloseEntry();
-  if (held_entries_ > 0) {
-    const std::size_t end = std::min(held_last_ + 1, base_.size());
-    if (held_first_ < end) {
-      std::memcpy(bytes_.data() + held_first_, base_.data() + held_first_, end - held_first_);
-    }
-  }
-  bytes_.resize(base_.size());  // what this run lengthened the file by goes too
-  held_entries_ = log_size_ = 0;
-  held_first_ = std::numeric_limits<std::size_t>::max();
-  held_last_ = 0;
+  // Anything held was written after the base was kept.
+  assert(base_kept_ || LogSize() == 0);
+  if (LogSize() > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
+  bytes_.resize(loaded_);  // what this run lengthened the file by goes too
+  ClearLog();
   SetFastBounds();
+}
+
+namespace {
+
+// Where two stretches of bytes first differ (or `end`), from `first` on;
+// mostly whole blocks at a time, so that a long unchanged stretch costs little.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t first, std::size_t end) {
+  constexpr std::size_t kBlock = 64;
+  while (end - first >= kBlock && std::memcmp(a + first, b + first, kBlock) == 0) first += kBlock;
+  while (first < end && a[first] == b[first]) ++first;
+  return first;
+}
+
+// The same from the end: where the last difference ends (or `first`).
+std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::size_t first, std::size_t end) {
+  constexpr std::size_t kBlock = 64;
+  while (end - first >= kBlock && std::memcmp(a + end - kBlock, b + end - kBlock, kBlock) == 0) end -= kBlock;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return end;
+}
+
+}  // namespace
+
+// The lowest offset of the entries held.
+std::size_t RadioDataFile::FirstHeldOffset() const {
+  std::size_t first = std::numeric_limits<std::size_t>::max();
+  for (std::size_t at = 0; at < LogSize();) {
+    std::uint32_t offset = 0;
+    std::uint16_t length = 0;
+    std::memcpy(&offset, log_.get() + at, 4);
+    std::memcpy(&length, log_.get() + at + 4, 2);
+    first = std::min<std::size_t>(first, offset);
+    at += kLogHeader + length;
+  }
+  return first;
 }
 
 // Where the copy differs from what the file holds, from the first changed
 // byte to the last (and to the end of what lengthens the file); nothing when
-// the batch changed no byte.
+// the batch changed no byte. Only the held entries changed the copy, so the
+// whole of it is compared.
 std::optional<RadioDataFile::Range> RadioDataFile::ChangedSpan() const {
   const std::uint8_t* now = bytes_.data();
   const std::uint8_t* was = base_.data();
-  const std::size_t compared_end = std::min(held_last_ + 1, base_.size());
-  std::size_t first = held_first_;
-  while (first < compared_end && now[first] == was[first]) ++first;
-  std::size_t end = compared_end;
-  while (end > first && now[end - 1] == was[end - 1]) --end;
-  if (bytes_.size() > base_.size()) {
+  std::size_t first = FirstDifference(now, was, 0, loaded_);
+  std::size_t end = LastDifferenceEnd(now, was, first, loaded_);
+  if (bytes_.size() > loaded_) {
     // What lengthens the file starts where the batch's first entry past the
     // end does; the gap before it reads as 0 once written past.
-    if (first >= end) first = std::max(held_first_, base_.size());
+    if (first >= end) first = std::max(FirstHeldOffset(), loaded_);
     end = bytes_.size();
   }
   if (first >= end) return std::nullopt;
@@ -248,7 +288,8 @@ void RadioDataFile::WriteHeldBeforeReport() {
 
 void RadioDataFile::WriteHeldNow() {
   CloseEntry();
-  if (held_entries_ == 0) return;
+  if (LogSize() == 0) return;
+  finished_ = false;
   if (failed_) {
     DiscardHeld();
     return;
@@ -275,10 +316,11 @@ void RadioDataFile::WriteHeldNow() {
     if (refused != StoreError::kNone) ReplayHeld(*span, taken);
   }
   disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
-  base_ = bytes_;
-  held_entries_ = log_size_ = 0;
-  held_first_ = std::numeric_limits<std::size_t>::max();
-  held_last_ = 0;
+  // The file now holds the whole copy; the next batch keeps its base anew.
+  loaded_ = bytes_.size();
+  base_kept_ = false;
+  ClearLog();
+  SetFastBounds();
 }
 
 // The medium refused the batch's write: what it took is put back (and what
@@ -290,7 +332,7 @@ void RadioDataFile::WriteHeldNow() {
 // one by one, the run goes on.
 void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
   ByteStore& store = Store();
-  const std::size_t put_back_end = std::min(span.first + taken, base_.size());
+  const std::size_t put_back_end = std::min(span.first + taken, loaded_);
   if (span.first < put_back_end) {
     StoreResult<std::size_t> wrote = store.WriteAt(static_cast<std::int64_t>(span.first),
                                                    base_.data() + span.first, put_back_end - span.first);
@@ -301,7 +343,7 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
     StoreError cut = store.Truncate(disk_length_);
     if (cut != StoreError::kNone) FailPuttingBack(cut);
   }
-  for (std::size_t at = 0; at < log_size_;) {
+  for (std::size_t at = 0; at < LogSize();) {
     std::uint32_t offset = 0;
     std::uint16_t length = 0;
     std::memcpy(&offset, log_.get() + at, 4);
@@ -310,7 +352,7 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
     at += kLogHeader + length;
     if (wrote.error != StoreError::kNone) {
       failed_ = true;
-      held_entries_ = log_size_ = 0;
+      ClearLog();
       SetFastBounds();
       FailFor(wrote.error, place::kDataFileWrite);
     }
@@ -322,7 +364,7 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
 // error stream says what it means for the file.
 void RadioDataFile::FailPuttingBack(StoreError error) {
   failed_ = true;
-  held_entries_ = log_size_ = 0;
+  ClearLog();
   SetFastBounds();
   Failure failure{std::string(FailureText(error)), place::kDataFilePutBack};
   failure.aside = platform::ShownForTerminal(name_) +
@@ -333,7 +375,7 @@ void RadioDataFile::FailPuttingBack(StoreError error) {
 void RadioDataFile::Reread() {
   if (!store_ || failed_) return;
   WriteHeldBeforeReport();
-  Load(std::max(kWindow, base_.size()));
+  Load(std::max(kWindow, loaded_));
 }
 
 void RadioDataFile::Finish() {
@@ -358,7 +400,7 @@ void RadioDataFile::Finish() {
 
 void RadioDataFile::Close() {
   if (!store_) return;
-  if (!finished_ && (HasHeld() || unsynced_ || touch_pending_)) Finish();
+  if (HasHeld() || (!finished_ && (unsynced_ || touch_pending_))) Finish();
   std::unique_ptr<ByteStore> store = std::move(store_);
   ClearCopy();
   StoreError error = store->Close();

@@ -18,12 +18,32 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_store.h"
 #include "platform/signals.h"
 
 namespace orv {
+
+// An allocator whose vectors grow without zeroing the new bytes first: the
+// copy grows only to be read into at once (and lengthening asks for zeros).
+template <typename T>
+struct GrowsUncleared : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = GrowsUncleared<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using CopyBytes = std::vector<std::uint8_t, GrowsUncleared<std::uint8_t>>;
 
 // Where the file's bytes live: the disk (OpenDiskStore) or memory
 // (memory_store.h, for tests and previews).
@@ -78,7 +98,7 @@ class RadioDataFile {
     const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
     const std::uint64_t span = static_cast<std::uint64_t>(last_position - first_position);
     if (first >= short_entry_end_ || span >= kShortEntry ||
-        log_size_ + kLogHeader + kShortEntry > log_capacity_) {
+        log_end_ >= short_log_end_) {
       return nullptr;
     }
     return bytes_.data() + first;
@@ -87,7 +107,7 @@ class RadioDataFile {
   // straight in the copy: held as if they had come one by one, then as
   // EntryDone.
   void EntryDoneInCopy(std::int64_t first_position, std::int64_t last_position, int writes) {
-    if (writes > 0) {
+    if (writes > 0) [[likely]] {
       byte_writes_ += writes;
       HoldShortEntry(static_cast<std::size_t>(first_position - 1),
                      static_cast<std::size_t>(last_position - 1));
@@ -154,6 +174,7 @@ class RadioDataFile {
   void WriteSlow(std::int64_t position, int value);
   ByteStore& Store();
   void Load(std::size_t end);
+  void KeepBase();
   void Extend(std::size_t end);
   void SetFastBounds();
   // The entry's bytes, as it leaves them, join the held ones.
@@ -165,26 +186,20 @@ class RadioDataFile {
   }
   void HoldEntry(std::size_t first, std::size_t last) {
     if (last - first < kShortEntry && first + kShortEntry <= bytes_.size() &&
-        log_size_ + kLogHeader + kShortEntry <= log_capacity_) {
+        log_end_ < short_log_end_) {
       HoldShortEntry(first, last);
     } else {
       LogLongEntry(first, last);
-      held_first_ = std::min(held_first_, first);
-      held_last_ = std::max(held_last_, last);
-      finished_ = false;
     }
   }
   // An entry of at most kShortEntry bytes, that many clear of the copy's end,
   // with room in the log: copied as one block of kShortEntry (what follows
-  // it in the log is written over by the next entry).
+  // it in the log is written over by the next entry). Only the log records
+  // it: where the held bytes lie is worked out when they are written.
   void HoldShortEntry(std::size_t first, std::size_t last) {
     const std::size_t length = last - first + 1;
-    std::uint8_t* to = log_.get() + log_size_;
-    log_size_ += kLogHeader + length;
-    ++held_entries_;
-    held_first_ = std::min(held_first_, first);
-    held_last_ = std::max(held_last_, last);
-    finished_ = false;
+    std::uint8_t* to = log_end_;
+    log_end_ += kLogHeader + length;
     const std::uint32_t offset = static_cast<std::uint32_t>(first);
     const std::uint16_t count = static_cast<std::uint16_t>(length);
     std::memcpy(to, &offset, 4);
@@ -193,7 +208,10 @@ class RadioDataFile {
   }
   static constexpr std::size_t kShortEntry = 16;
   static constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
-  bool HasHeld() const { return held_entries_ > 0 || entry_first_ <= entry_last_; }
+  bool HasHeld() const { return LogSize() > 0 || entry_first_ <= entry_last_; }
+  std::size_t LogSize() const { return static_cast<std::size_t>(log_end_ - log_.get()); }
+  void ClearLog() { log_end_ = log_.get(); }
+  std::size_t FirstHeldOffset() const;
   void GrowLog(std::size_t needed);
   void LogLongEntry(std::size_t first, std::size_t last);
   void WriteHeldNow();
@@ -210,8 +228,12 @@ class RadioDataFile {
   bool watching_ = false;
   StoreError refusal_ = StoreError::kNone;
 
-  std::vector<std::uint8_t> bytes_;  // the run's copy of [0, bytes_.size())
-  std::vector<std::uint8_t> base_;   // what the file holds over [0, base_.size()), as last read or written
+  CopyBytes bytes_;                  // the run's copy of [0, bytes_.size())
+  std::size_t loaded_ = 0;           // the copy's first bytes that the file holds too
+  // What the file holds over [0, loaded_), as last read or written; kept only
+  // from a batch's first write on (most reads of a file are never written).
+  CopyBytes base_;
+  bool base_kept_ = false;
   std::size_t read_end_ = 0;         // reads below this take the fast path
   std::size_t write_end_ = 0;        // writes below this take the fast path
   std::size_t short_entry_end_ = 0;  // short entries that begin below this may take EntryInCopy
@@ -223,13 +245,12 @@ class RadioDataFile {
   // The entries written since the bytes last reached the file, in order, each
   // with its bytes as it left them: enough to write them again one by one.
   // One after another in a plain buffer, each as its offset (4 bytes), its
-  // length (2 bytes) and its bytes, so that an entry costs no call.
+  // length (2 bytes) and its bytes, so that an entry costs no call. Empty
+  // when nothing is held.
   std::unique_ptr<std::uint8_t[]> log_;
-  std::size_t log_size_ = 0;
+  std::uint8_t* log_end_ = nullptr;        // where the next entry goes
+  std::uint8_t* short_log_end_ = nullptr;  // a short entry fits when it starts below this
   std::size_t log_capacity_ = 0;
-  std::size_t held_entries_ = 0;
-  std::size_t held_first_ = std::numeric_limits<std::size_t>::max();
-  std::size_t held_last_ = 0;
 
   long byte_writes_ = 0;
   bool unsynced_ = false;       // bytes reached the file since the last sync

@@ -82,6 +82,30 @@ TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoInOneWrite) {
   run.file.Close();
 }
 
+// A later batch in the same run is measured against the file as the earlier
+// one left it: its write carries only its own changes.
+TEST(RadioDataFile, ALaterBatchWritesOnlyWhatItChanged) {
+  FaultyFile file{Filler(20000)};
+  CaptureConsole io;
+  orv::Run run(io, FaultyOpener(file));
+  run.file.Open("RADIO.DAT");
+  run.file.WriteByte(11, 0xAA);
+  run.file.EntryDone();
+  run.console.PrintLine("first");
+  run.file.WriteByte(11, 0xAA);  // as the first batch left it
+  run.file.EntryDone();
+  run.file.WriteByte(15001, 0xCC);
+  run.file.EntryDone();
+  run.file.WriteByte(15003, 0xDD);
+  run.file.EntryDone();
+  run.console.PrintLine("second");
+  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 1", "write 15000 3"}));
+  EXPECT_EQ(file.bytes[10], 0xAA);
+  EXPECT_EQ(file.bytes[15000], 0xCC);
+  EXPECT_EQ(file.bytes[15002], 0xDD);
+  run.file.Close();
+}
+
 TEST(RadioDataFile, UnchangedWriteBacksOnlyMarkTheFileModified) {
   FaultyFile file{Filler(100)};
   CaptureConsole io;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,10 +179,10 @@ class StandardConsole : public ConsoleIo {
   Reply PipedLine(std::string& line) {
     PipedLineCut cut;
     for (;;) {
-      if (read_at_ < buffer_.size()) {
-        std::string_view rest(buffer_.data() + read_at_, buffer_.size() - read_at_);
+      if (read_at_ < buffer_end_) {
+        std::string_view rest(buffer_.get() + read_at_, buffer_end_ - read_at_);
         const bool ended = cut.Take(rest);
-        read_at_ = buffer_.size() - rest.size();
+        read_at_ = buffer_end_ - rest.size();
         if (ended) {
           line = cut.Line();
           return Reply::kLine;
@@ -196,17 +197,17 @@ class StandardConsole : public ConsoleIo {
         case Wait::kReady: break;
         case Wait::kResized: break;
         case Wait::kBreak:
-          buffer_.clear();
-          read_at_ = 0;
+          buffer_end_ = read_at_ = 0;
           return Reply::kBreak;
         case Wait::kError:
           at_end_ = true;
           continue;
       }
-      buffer_.resize(kChunk);
+      // Not cleared first: only what read() fills is ever looked at.
+      if (!buffer_) buffer_.reset(new char[kChunk]);
       read_at_ = 0;
-      ssize_t n = read(0, buffer_.data(), kChunk);
-      buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      ssize_t n = read(0, buffer_.get(), kChunk);
+      buffer_end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) at_end_ = true;
     }
   }
@@ -343,7 +344,9 @@ class StandardConsole : public ConsoleIo {
   bool editing_;
   bool escapes_;
   bool at_end_ = false;
-  std::string buffer_;  // piped input read and not yet taken, from read_at_ on
+  // Piped input read, [0, buffer_end_), not yet taken from read_at_ on.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_end_ = 0;
   std::size_t read_at_ = 0;
   // On a terminal: keys read and not yet taken, the replies given so far,
   // and what the terminal's own settings said.
