@@ -36,8 +36,20 @@ class DiskFile : public ByteStore {
   // Open still designates this open file (the same file, not deleted);
   // kNameLost when it was deleted, renamed away or renamed over.
 
+  DiskError WriteRefusal() const final {
+    if (!writable_) return DiskError::kNotWritable;
+    if (locked_by_other_) return DiskError::kLockedByOther;
+    return DiskError::kNone;
+  }
+
  protected:
-  DiskFile() = default;
+  // How the open left the file: opened for reading only, or held by another program.
+  DiskFile(bool writable, bool locked_by_other)
+      : writable_(writable), locked_by_other_(locked_by_other) {}
+
+ private:
+  bool writable_;
+  bool locked_by_other_;
 };
 
 struct DiskFile::Opened {

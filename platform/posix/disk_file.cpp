@@ -57,14 +57,8 @@ bool PastSizeLimit(std::int64_t length) {
 class PosixDiskFile final : public DiskFile {
  public:
   PosixDiskFile(UniqueFd fd, bool writable, bool locked_by_other, std::string path, FileIdentity identity)
-      : fd_(std::move(fd)), writable_(writable), locked_by_other_(locked_by_other),
-        path_(std::move(path)), identity_(identity) {}
-
-  DiskError WriteRefusal() const override {
-    if (!writable_) return DiskError::kNotWritable;
-    if (locked_by_other_) return DiskError::kLockedByOther;
-    return DiskError::kNone;
-  }
+      : DiskFile(writable, locked_by_other), fd_(std::move(fd)), path_(std::move(path)),
+        identity_(identity) {}
 
   DiskResult<std::int64_t> Length() override {
     struct stat st;
@@ -162,8 +156,6 @@ class PosixDiskFile final : public DiskFile {
 
  private:
   UniqueFd fd_;
-  bool writable_;
-  bool locked_by_other_;
   std::string path_;  // as resolved at the open
   FileIdentity identity_;
 };

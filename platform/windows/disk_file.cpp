@@ -73,19 +73,13 @@ class WindowsDiskFile final : public DiskFile {
  public:
   WindowsDiskFile(HANDLE handle, bool writable, bool locked_by_other, std::string path,
                   FileIdentity identity)
-      : handle_(handle), writable_(writable), locked_by_other_(locked_by_other),
-        path_(std::move(path)), identity_(identity) {}
+      : DiskFile(writable, locked_by_other), handle_(handle), path_(std::move(path)),
+        identity_(identity) {}
   ~WindowsDiskFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   WindowsDiskFile(const WindowsDiskFile&) = delete;
   WindowsDiskFile& operator=(const WindowsDiskFile&) = delete;
-
-  DiskError WriteRefusal() const override {
-    if (!writable_) return DiskError::kNotWritable;
-    if (locked_by_other_) return DiskError::kLockedByOther;
-    return DiskError::kNone;
-  }
 
   DiskResult<std::int64_t> Length() override {
     LARGE_INTEGER size;
@@ -202,8 +196,6 @@ class WindowsDiskFile final : public DiskFile {
 
  private:
   HANDLE handle_;
-  bool writable_;
-  bool locked_by_other_;
   std::string path_;  // as resolved at the open
   FileIdentity identity_;
 };
