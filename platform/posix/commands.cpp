@@ -14,6 +14,7 @@
 #include "platform/dos_commands.h"
 #include "platform/name_paths.h"
 #include "platform/names.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/open_name.h"
 
 namespace orv::platform {
@@ -92,15 +93,7 @@ std::string Listing(std::string_view pattern) {
 
 // Writes the text from the start of the run's listing, which then ends there.
 bool WriteListing(int fd, std::string_view text) {
-  if (ftruncate(fd, 0) != 0) return false;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const ssize_t n = RetryOnSignal(
-        [&] { return pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at)); });
-    if (n <= 0) return false;
-    at += static_cast<std::size_t>(n);
-  }
-  return true;
+  return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text) == 0;
 }
 
 void ListInto(std::string_view pattern, std::string_view listing_name) {
