@@ -67,6 +67,17 @@ long IoField(const std::string& io, const std::string& key) {
   return at == std::string::npos ? -1 : std::atol(io.c_str() + at + key.size() + 2);
 }
 
+// In a forked child: standard input from the input file, output and errors
+// to /dev/null, and the run's directory as the working one.
+void EnterQuietChild(const std::string& dir, const std::string& input_path) {
+  int in = open(input_path.c_str(), O_RDONLY);
+  int null_fd = open("/dev/null", O_WRONLY);
+  if (in < 0 || null_fd < 0 || chdir(dir.c_str()) != 0) _exit(120);
+  dup2(in, 0);
+  dup2(null_fd, 1);
+  dup2(null_fd, 2);
+}
+
 // Starts the program, waits for it without reaping it (so that its
 // /proc/<pid>/io still holds the counts), then reaps it for its resource use.
 RunFacts RunOnce(const std::string& binary, const std::string& dir, const std::string& argument,
@@ -76,12 +87,7 @@ RunFacts RunOnce(const std::string& binary, const std::string& dir, const std::s
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int in = open(input_path.c_str(), O_RDONLY);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (in < 0 || null_fd < 0 || chdir(dir.c_str()) != 0) _exit(120);
-    dup2(in, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
+    EnterQuietChild(dir, input_path);
     execl(binary.c_str(), binary.c_str(), program_argument, static_cast<char*>(nullptr));
     _exit(122);
   }
@@ -209,12 +215,7 @@ long long CallgrindInstructions(const std::string& dir, const std::vector<std::s
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    int in = open(input_path.c_str(), O_RDONLY);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (in < 0 || null_fd < 0 || chdir(dir.c_str()) != 0) _exit(120);
-    dup2(in, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
+    EnterQuietChild(dir, input_path);
     std::vector<std::string> words = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file};
     words.insert(words.end(), command.begin(), command.end());
     std::vector<char*> argv;

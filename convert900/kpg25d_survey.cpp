@@ -1,7 +1,6 @@
 #include "convert900/kpg25d_survey.h"
 
 #include "convert900/kpg25d_lists.h"
-#include "platform/ascii.h"
 
 namespace orv {
 
@@ -24,9 +23,7 @@ void SurveyKpg25d(SurveyOut& out) {
     out.Current("list " + std::to_string(list) + " (pointer " + PointerText(low, high) + ")");
   };
   events.absent = [&](int list) {
-    out.Area("list " + std::to_string(list),
-             "absent (pointer bytes " + Hex(static_cast<unsigned>(low), 2) + " " +
-                 Hex(static_cast<unsigned>(high), 2) + ")");
+    out.Area("list " + std::to_string(list), AbsentPointerText(low, high));
   };
   events.present = [&](int list, std::int64_t start, int length) {
     out.Area("list " + std::to_string(list), "pointer " + PointerText(low, high) + ", length " +

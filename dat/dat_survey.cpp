@@ -7,8 +7,6 @@
 namespace orv::dat {
 namespace {
 
-std::string HexByte(int value) { return Hex(static_cast<unsigned>(value), 2); }
-
 void SurveyDat(SurveyOut& out, DatVariant variant, const EntryForm& form) {
   // Measured against the whole file's length (the copy may be its start only).
   if (out.whole_file() && !BatchStaysInsideFile(out.file(), variant)) {
@@ -24,15 +22,14 @@ void SurveyDat(SurveyOut& out, DatVariant variant, const EntryForm& form) {
     out.Current("system " + std::to_string(s) + " (pointer " + PointerText(low, high) + ")");
   };
   events.absent = [&](int s) {
-    out.Area("system " + std::to_string(s),
-             "absent (pointer bytes " + HexByte(low) + " " + HexByte(high) + ")");
+    out.Area("system " + std::to_string(s), AbsentPointerText(low, high));
   };
   events.present = [&](int s, std::int64_t base, int group_count) {
     const int type = ByteAt(bytes, SystemTypePosition(variant, s, base));
     out.Area("system " + std::to_string(s),
              "pointer " + PointerText(low, high) + ", group count " + std::to_string(group_count) +
                  ", " + (IsConventionalSystem(type) ? "conventional" : "trunked") + " (type " +
-                 HexByte(type) + ")");
+                 Hex(static_cast<unsigned>(type), 2) + ")");
   };
   WalkDatFields(
       out.file(), variant,

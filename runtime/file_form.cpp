@@ -39,4 +39,9 @@ std::string PointerText(int low, int high) {
   return Hex(static_cast<unsigned>(high * 256 + low), 4);
 }
 
+std::string AbsentPointerText(int low, int high) {
+  return "absent (pointer bytes " + Hex(static_cast<unsigned>(low), 2) + " " +
+         Hex(static_cast<unsigned>(high), 2) + ")";
+}
+
 }  // namespace orv

@@ -89,5 +89,8 @@ struct FileForm {
 
 // "E5E9": a pointer of two bytes, low byte first, as the tables show it.
 std::string PointerText(int low, int high);
+// "absent (pointer bytes FF 68)": a list or system whose pointer says it is
+// not there, its two bytes as stored.
+std::string AbsentPointerText(int low, int high);
 
 }  // namespace orv

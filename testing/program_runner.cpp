@@ -111,6 +111,19 @@ std::vector<char*> Argv(const std::string& binary, const std::vector<std::string
 
 void OpenDirToAll(const ScratchDir& dir) { chmod(dir.path().c_str(), 0777); }
 
+void StdoutToFullDisk() {
+  const int full = open("/dev/full", O_WRONLY);
+  dup2(full, 1);
+}
+
+void StdoutToReaderlessPipe() {
+  int fds[2];
+  if (pipe(fds) != 0) _exit(121);
+  close(fds[0]);
+  dup2(fds[1], 1);
+  signal(SIGPIPE, SIG_DFL);
+}
+
 namespace {
 
 std::string FromEnvironment(const char* variable, const char* built) {

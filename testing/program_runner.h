@@ -76,6 +76,12 @@ std::vector<char*> Argv(const std::string& binary, const std::vector<std::string
 // Makes the directory usable by the unprivileged user (for RunOptions::unprivileged).
 void OpenDirToAll(const ScratchDir& dir);
 
+// Standard outputs that take nothing, for a forked child just before it
+// starts the program: /dev/full, and a pipe whose reader is gone (with
+// SIGPIPE at its default, as a shell leaves it).
+void StdoutToFullDisk();
+void StdoutToReaderlessPipe();
+
 // orvantik on a pseudo-terminal of 80 columns, driven key by key.
 class PtySession {
  public:

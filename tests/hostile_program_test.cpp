@@ -187,21 +187,8 @@ TEST(HostileProgram, FailingScreenEndsTheRunAndIsToldOnStandardError) {
     std::function<void()> arrange;
     std::string message;
   } cases[] = {
-      {"stdout /dev/full",
-       [] {
-         int full = open("/dev/full", O_WRONLY);
-         dup2(full, 1);
-       },
-       "orvantik: standard output: No space left on device\n"},
-      {"a pipe whose reader is gone",
-       [] {
-         int fds[2];
-         if (pipe(fds) != 0) _exit(121);
-         close(fds[0]);
-         dup2(fds[1], 1);
-         signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-       },
-       "orvantik: standard output: Broken pipe\n"},
+      {"stdout /dev/full", StdoutToFullDisk, "orvantik: standard output: No space left on device\n"},
+      {"a pipe whose reader is gone", StdoutToReaderlessPipe, "orvantik: standard output: Broken pipe\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -26,6 +26,15 @@ Bytes Sample() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The sample as a plain run with its name on the command line leaves it:
+// what a run whose typed reply names it must leave too.
+Bytes ConvertedSample() {
+  ScratchDir reference;
+  reference.Write("RADIO.900", Sample());
+  RunProgram(reference, {"RADIO.900"});
+  return reference.Read("RADIO.900");
+}
+
 std::string Times(int count, const std::string& key) {
   std::string keys;
   for (int i = 0; i < count; ++i) keys += key;
@@ -41,9 +50,7 @@ void TypeName(PtySession& session, const std::string& keys) {
 }
 
 TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
-  ScratchDir reference;
-  reference.Write("RADIO.900", Sample());
-  RunProgram(reference, {"RADIO.900"});
+  const Bytes converted = ConvertedSample();
   struct Case {
     const char* what;
     std::string keys;
@@ -74,7 +81,7 @@ TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
     EXPECT_NE(session.Output().find("Processing data file for TK-431..\r\nProcess Complete\r\n"),
               std::string::npos)
         << session.Output();
-    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+    EXPECT_EQ(dir.Read("RADIO.900"), converted);
   }
 }
 
@@ -115,9 +122,7 @@ TEST(LineEditingProgram, ScreenInAFileLeavesTheTerminalsOwnEchoAndEditing) {
 // (Backspace takes both), a wide character takes two columns, and what would
 // be invisible is shown escaped.
 TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
-  ScratchDir reference;
-  reference.Write("RADIO.900", Sample());
-  RunProgram(reference, {"RADIO.900"});
+  const Bytes converted = ConvertedSample();
   struct Case {
     const char* what;
     std::string keys;
@@ -137,7 +142,7 @@ TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
     EXPECT_EQ(session.WaitExit(), 0) << session.Output();
     EXPECT_NE(session.Output().find(kNameQuestion + c.echo + "RADIO.900\r\n"), std::string::npos)
         << session.Output();
-    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+    EXPECT_EQ(dir.Read("RADIO.900"), converted);
   }
 }
 
@@ -147,9 +152,7 @@ TEST(LineEditingProgram, MarksAndWideCharactersShowAsTheReplyHoldsThem) {
 // rewrap its lines, one that answers with the column the cursor had keeps
 // its rows.
 TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
-  ScratchDir reference;
-  reference.Write("RADIO.900", Sample());
-  RunProgram(reference, {"RADIO.900"});
+  const Bytes converted = ConvertedSample();
   const std::string kWhereIsTheCursor = "\x1b[6n";
   struct Case {
     const char* what;
@@ -181,7 +184,7 @@ TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
     EXPECT_EQ(session.Output().substr(before), kWhereIsTheCursor + c.redrawn);
     session.Send(kHome + Times(static_cast<int>(c.typed.size()), kDelete) + "RADIO.900\r");
     EXPECT_EQ(session.WaitExit(), 0) << session.Output();
-    EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+    EXPECT_EQ(dir.Read("RADIO.900"), converted);
   }
 }
 
@@ -189,9 +192,7 @@ TEST(LineEditingProgram, ResizedWindowGetsTheReplyDrawnAgain) {
 // after the shell has written below it, nothing left unseen on the screen may
 // become part of the reply.
 TEST(LineEditingProgram, CtrlZDropsTheLineTypedSoFar) {
-  ScratchDir reference;
-  reference.Write("RADIO.900", Sample());
-  RunProgram(reference, {"RADIO.900"});
+  const Bytes converted = ConvertedSample();
   ScratchDir dir;
   dir.Write("RADIO.900", Sample());
   PtySession session(dir, {});
@@ -204,7 +205,7 @@ TEST(LineEditingProgram, CtrlZDropsTheLineTypedSoFar) {
   EXPECT_NE(session.Output().find("Processing data file for TK-431..\r\nProcess Complete\r\n"),
             std::string::npos)
       << session.Output();
-  EXPECT_EQ(dir.Read("RADIO.900"), reference.Read("RADIO.900"));
+  EXPECT_EQ(dir.Read("RADIO.900"), converted);
 }
 
 // Every way the program ends gives the terminal back its line input and echo.

@@ -269,21 +269,8 @@ TEST(ViewProgram, StandardOutputThatTakesNothingIsToldAndIsNoSuccess) {
     std::function<void()> arrange;
     std::string reason;  // the Linux words
   } outputs[] = {
-      {"/dev/full",
-       [] {
-         const int full = open("/dev/full", O_WRONLY);
-         dup2(full, 1);
-       },
-       "No space left on device"},
-      {"a pipe whose reader is gone",
-       [] {
-         int fds[2];
-         if (pipe(fds) != 0) _exit(121);
-         close(fds[0]);
-         dup2(fds[1], 1);
-         signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-       },
-       "Broken pipe"},
+      {"/dev/full", StdoutToFullDisk, "No space left on device"},
+      {"a pipe whose reader is gone", StdoutToReaderlessPipe, "Broken pipe"},
   };
   const std::vector<std::vector<std::string>> modes = {
       {"RADIO.910"}, {"--csv", "RADIO.910"}, {"--help"}, {"--version"}, {"--preview", "RADIO.910"}};

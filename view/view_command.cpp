@@ -10,10 +10,6 @@
 namespace orv::view {
 namespace {
 
-constexpr int kShown = kExitShown;
-constexpr int kFileRefused = kExitRefused;
-constexpr int kBadUsage = kExitBadUsage;
-
 // The help; "@models\n" stands for the paragraph that names each model's
 // extension and radio, from the model table.
 constexpr std::string_view kUsage =
@@ -99,11 +95,11 @@ struct Request {
 };
 
 CommandResult Usage(const std::string& problem) {
-  return {kBadUsage, "", "orvantik-view: " + problem + "\nTry 'orvantik-view --help'.\n"};
+  return {kExitBadUsage, "", "orvantik-view: " + problem + "\nTry 'orvantik-view --help'.\n"};
 }
 
 CommandResult Refused(const std::string& problem, std::string out = "") {
-  return {kFileRefused, std::move(out), "orvantik-view: " + problem + "\n"};
+  return {kExitRefused, std::move(out), "orvantik-view: " + problem + "\n"};
 }
 
 std::string WereGiven(std::size_t count) { return std::to_string(count) + " were given"; }
@@ -280,9 +276,9 @@ CommandResult ConvertTo(const Request& request, const LoadedFile& file, const Vi
                            std::to_string(copy.bytes.size()) + " bytes); " + file.facts.name +
                            " is unchanged.\n";
   if (request.options.format == Format::kCsv) {
-    return {kShown, copy.report.out, copy.report.notes + done, true};
+    return {kExitShown, copy.report.out, copy.report.notes + done, true};
   }
-  return {kShown, copy.report.out + done, "", true};
+  return {kExitShown, copy.report.out + done, "", true};
 }
 
 }  // namespace
@@ -304,9 +300,9 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFil
   CommandResult error;
   std::optional<Request> request = Parse(args, error);
   if (!request) return error;
-  if (request->mode == Request::Mode::kHelp) return {kShown, ViewUsageText(), ""};
+  if (request->mode == Request::Mode::kHelp) return {kExitShown, ViewUsageText(), ""};
   if (request->mode == Request::Mode::kVersion) {
-    return {kShown,
+    return {kExitShown,
             std::string("orvantik-view ") + ORVANTIK_VERSION + "\n" + ORVANTIK_LICENCE_LINE + "\n", ""};
   }
 
@@ -337,7 +333,7 @@ CommandResult RunViewCommand(const std::vector<std::string>& args, const ViewFil
       break;
     default: report = ViewReport(loaded[0].model, loaded[0].facts, options); break;
   }
-  return {kShown, report.out, report.notes};
+  return {kExitShown, report.out, report.notes};
 }
 
 }  // namespace orv::view
