@@ -80,10 +80,9 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
 
 // Reads the entry's low, high and flag byte (in that order), and when a rule
 // matches writes all three back in the same order, the flag byte even when
-// unchanged. True when the entry was written. Entry is either access of
-// entry_access.h.
+// unchanged. Entry is either access of entry_access.h.
 template <typename Entry>
-inline bool ConvertFlaggedEntry(Entry& file, const LoweringWindow& window, const EntryBytes& bytes) {
+inline void ConvertFlaggedEntry(Entry& file, const LoweringWindow& window, const EntryBytes& bytes) {
   const std::int64_t low_position = bytes.frequency[0];
   const std::int64_t high_position = bytes.frequency[1];
   const std::int64_t flag_position = bytes.mark;
@@ -92,11 +91,10 @@ inline bool ConvertFlaggedEntry(Entry& file, const LoweringWindow& window, const
   entry.high = file.Read(high_position);
   entry.flag = file.Read(flag_position);
   std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
-  if (!lowered) return false;
+  if (!lowered) return;
   file.Write(low_position, lowered->low);
   file.Write(high_position, lowered->high);
   file.Write(flag_position, lowered->flag);
-  return true;
 }
 
 }  // namespace orv

@@ -1,7 +1,7 @@
 // One record per entry, built once from the survey and the bytes before (and
 // after) a conversion: what it is, where, its stored bytes and MHz on each
-// side, and how it fares. The text table, the CSV table and the web page
-// print these records; none of them reads an entry's bytes again.
+// side, and how it fares. The text table and the CSV table (which the web
+// page shows) print these records; neither reads an entry's bytes again.
 #pragma once
 
 #include <cstdint>

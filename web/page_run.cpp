@@ -66,7 +66,7 @@ struct ViewedFile {
 
 ViewedFile ViewFile(const std::string& name) {
   ViewedFile viewed;
-  platform::FileHead head = platform::ReadFileHead(name, view::kReadLimit);
+  platform::FileHead head = platform::ReadFileHead(name, view::kDiffReadLimit);
   if (head.error != platform::HeadError::kNone) return viewed;
   viewed.model = view::RecogniseModel(name, head.bytes).model;
   viewed.facts = {platform::ShownForTerminal(name), std::move(head.bytes), head.size};
@@ -115,7 +115,7 @@ PageReport CopyTableForPage(const std::string& name, const Bytes& copy) {
   view::ReportOptions options;
   options.format = view::Format::kCsv;
   Bytes shown(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                               copy.size(), view::kReadLimit)));
+                                               copy.size(), view::kDiffReadLimit)));
   view::Report report = view::CopyReport(*viewed.model, viewed.facts, shown, options);
   return {0, std::move(report.out), std::move(report.notes)};
 }
