@@ -65,7 +65,7 @@ void RadioDataFile::ClearCopy() {
   base_.clear();
   base_kept_ = false;
   loaded_ = 0;
-  ClearLog();
+  held_.Clear();
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
   read_end_ = write_end_ = short_entry_end_ = 0;
@@ -103,8 +103,10 @@ void RadioDataFile::Load(std::size_t end) {
 // Before the first byte a batch writes: what the file holds, kept beside the
 // copy, to find the batch's changes and to put the file back after a refusal.
 void RadioDataFile::KeepBase() {
-  base_.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded_));
+  base_.resize(loaded_);
+  std::memcpy(base_.data(), bytes_.data(), loaded_);
   base_kept_ = true;
+  held_.Start(bytes_.size());
   SetFastBounds();
 }
 
@@ -133,6 +135,7 @@ void RadioDataFile::Extend(std::size_t end) {
   if (bytes_.size() < end && static_cast<std::int64_t>(bytes_.size()) >= disk_length_) {
     bytes_.resize(end, 0);  // lengthened by this run
   }
+  if (base_kept_) held_.Cover(bytes_.size());
   SetFastBounds();
 }
 
@@ -168,35 +171,6 @@ std::int64_t RadioDataFile::Size() {
   return std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
 }
 
-void RadioDataFile::GrowLog(std::size_t needed) {
-  // Room for every entry of the largest layouts at once, not touched until used.
-  const std::size_t capacity = std::max({2 * log_capacity_, needed, 8 * bytes_.size() + 64 * 1024});
-  const std::size_t size = LogSize();
-  std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[capacity]);
-  if (size > 0) std::memcpy(grown.get(), log_.get(), size);
-  log_ = std::move(grown);
-  log_capacity_ = capacity;
-  log_end_ = log_.get() + size;
-  short_log_end_ = log_.get() + capacity - (kLogHeader + kShortEntry) + 1;
-}
-
-// An entry longer than a word, near the end of the copy, or with the log
-// full; one longer than 64 KiB is logged in parts.
-void RadioDataFile::LogLongEntry(std::size_t first, std::size_t last) {
-  while (first <= last) {
-    const std::size_t length = std::min<std::size_t>(last - first + 1, 0xFFFF);
-    if (LogSize() + kLogHeader + length + 16 > log_capacity_) GrowLog(LogSize() + kLogHeader + length + 16);
-    std::uint8_t* to = log_end_;
-    const std::uint32_t offset = static_cast<std::uint32_t>(first);
-    const std::uint16_t count = static_cast<std::uint16_t>(length);
-    std::memcpy(to, &offset, 4);
-    std::memcpy(to + 4, &count, 2);
-    std::memcpy(to + kLogHeader, bytes_.data() + first, length);
-    log_end_ += kLogHeader + length;
-    first += length;
-  }
-}
-
 // A stop discards what is held: the file stays as it was before the batch.
 void RadioDataFile::TakeStop() {
   switch (platform::TakeStopRequest()) {
@@ -214,10 +188,10 @@ void RadioDataFile::TakeStop() {
 void RadioDataFile::DiscardHeld() {
   CloseEntry();
   // Anything held was written after the base was kept.
-  assert(base_kept_ || LogSize() == 0);
-  if (LogSize() > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
+  assert(base_kept_ || held_.Empty());
+  if (!held_.Empty()) std::memcpy(bytes_.data(), base_.data(), loaded_);
   bytes_.resize(loaded_);  // what this run lengthened the file by goes too
-  ClearLog();
+  held_.Clear();
   SetFastBounds();
 }
 
@@ -242,20 +216,6 @@ std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std:
 
 }  // namespace
 
-// The lowest offset of the entries held.
-std::size_t RadioDataFile::FirstHeldOffset() const {
-  std::size_t first = std::numeric_limits<std::size_t>::max();
-  for (std::size_t at = 0; at < LogSize();) {
-    std::uint32_t offset = 0;
-    std::uint16_t length = 0;
-    std::memcpy(&offset, log_.get() + at, 4);
-    std::memcpy(&length, log_.get() + at + 4, 2);
-    first = std::min<std::size_t>(first, offset);
-    at += kLogHeader + length;
-  }
-  return first;
-}
-
 // Where the copy differs from what the file holds, from the first changed
 // byte to the last (and to the end of what lengthens the file); nothing when
 // the batch changed no byte. Only the held entries changed the copy, so the
@@ -268,7 +228,7 @@ std::optional<RadioDataFile::Range> RadioDataFile::ChangedSpan() const {
   if (bytes_.size() > loaded_) {
     // What lengthens the file starts where the batch's first entry past the
     // end does; the gap before it reads as 0 once written past.
-    if (first >= end) first = std::max(FirstHeldOffset(), loaded_);
+    if (first >= end) first = std::max(held_.FirstOffset(), loaded_);
     end = bytes_.size();
   }
   if (first >= end) return std::nullopt;
@@ -288,7 +248,7 @@ void RadioDataFile::WriteHeldBeforeReport() {
 
 void RadioDataFile::WriteHeldNow() {
   CloseEntry();
-  if (LogSize() == 0) return;
+  if (held_.Empty()) return;
   finished_ = false;
   if (failed_) {
     DiscardHeld();
@@ -319,7 +279,7 @@ void RadioDataFile::WriteHeldNow() {
   // The file now holds the whole copy; the next batch keeps its base anew.
   loaded_ = bytes_.size();
   base_kept_ = false;
-  ClearLog();
+  held_.Clear();
   SetFastBounds();
 }
 
@@ -343,19 +303,18 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
     StoreError cut = store.Truncate(disk_length_);
     if (cut != StoreError::kNone) FailPuttingBack(cut);
   }
-  for (std::size_t at = 0; at < LogSize();) {
-    std::uint32_t offset = 0;
-    std::uint16_t length = 0;
-    std::memcpy(&offset, log_.get() + at, 4);
-    std::memcpy(&length, log_.get() + at + 4, 2);
-    StoreResult<std::size_t> wrote = store.WriteAt(offset, log_.get() + at + kLogHeader, length);
-    at += kLogHeader + length;
-    if (wrote.error != StoreError::kNone) {
-      failed_ = true;
-      ClearLog();
-      SetFastBounds();
-      FailFor(wrote.error, place::kDataFileWrite);
-    }
+  StoreError refused = StoreError::kNone;
+  const bool all_taken = held_.Replay(
+      bytes_.data(), bytes_.size(), base_.data(), loaded_,
+      [&](std::size_t offset, const std::uint8_t* bytes, std::size_t length) {
+        refused = store.WriteAt(static_cast<std::int64_t>(offset), bytes, length).error;
+        return refused == StoreError::kNone;
+      });
+  if (!all_taken) {
+    failed_ = true;
+    held_.Clear();
+    SetFastBounds();
+    FailFor(refused, place::kDataFileWrite);
   }
 }
 
@@ -364,7 +323,7 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
 // error stream says what it means for the file.
 void RadioDataFile::FailPuttingBack(StoreError error) {
   failed_ = true;
-  ClearLog();
+  held_.Clear();
   SetFastBounds();
   Failure failure{std::string(FailureText(error)), place::kDataFilePutBack};
   failure.aside = platform::ShownForTerminal(name_) +

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include "platform/byte_store.h"
 #include "platform/signals.h"
+#include "runtime/held_entries.h"
 
 namespace orv {
 
@@ -93,34 +95,35 @@ class RadioDataFile {
   // written there directly, as byte by byte would leave them (nothing
   // follows each byte, no write is refused, the entry lies inside the copy)
   // and the entry can be held in one step (a short entry, clear of the
-  // copy's end, with room in the log). Null when it must go byte by byte.
+  // copy's end). Null when it must go byte by byte.
+  static constexpr std::size_t kShortEntry = HeldEntries::kShortEntry;
   std::uint8_t* EntryInCopy(std::int64_t first_position, std::int64_t last_position) {
     const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
     const std::uint64_t span = static_cast<std::uint64_t>(last_position - first_position);
-    if (first >= short_entry_end_ || span >= kShortEntry ||
-        log_end_ >= short_log_end_) {
-      return nullptr;
-    }
+    if (first >= short_entry_end_ || span >= kShortEntry) return nullptr;
     return bytes_.data() + first;
   }
-  // Ends an entry of EntryInCopy, in which the converter wrote `writes` bytes
-  // straight in the copy: held as if they had come one by one, then as
-  // EntryDone.
-  void EntryDoneInCopy(std::int64_t first_position, std::int64_t last_position, int writes) {
-    if (writes > 0) [[likely]] {
+  // Ends an entry of EntryInCopy, in which the converter made `writes` writes
+  // straight in the copy, to the bytes of `mask` (bit i: first_position + i);
+  // `found` holds the kShortEntry bytes from first_position as the entry
+  // found them. Held as if they had come one by one, then as EntryDone.
+  void EntryDoneInCopy(std::int64_t first_position, std::uint32_t mask, int writes, FoundBytes found) {
+    if (mask != 0) [[likely]] {
       byte_writes_ += writes;
-      HoldShortEntry(static_cast<std::size_t>(first_position - 1),
-                     static_cast<std::size_t>(last_position - 1));
+      const std::size_t first = static_cast<std::size_t>(first_position - 1);
+      held_.AddInCopy(first, mask, found);
     }
     if (*stop_asked_ != 0 && !finishing_) TakeStop();
   }
   // The same for an entry cut short by a failing write: its bytes so far are
   // the open entry, as byte by byte would have left them.
-  void EntryOpenInCopy(std::int64_t first_position, std::int64_t last_position, int writes) {
-    if (writes == 0) return;
+  void EntryOpenInCopy(std::int64_t first_position, std::uint32_t mask, int writes, FoundBytes found) {
+    if (mask == 0) return;
     byte_writes_ += writes;
-    entry_first_ = std::min(entry_first_, static_cast<std::size_t>(first_position - 1));
-    entry_last_ = std::max(entry_last_, static_cast<std::size_t>(last_position - 1));
+    const std::size_t first = static_cast<std::size_t>(first_position - 1);
+    held_.BeforeBytesInCopy(first, mask, found);
+    entry_first_ = std::min(entry_first_, first + static_cast<std::size_t>(std::countr_zero(mask)));
+    entry_last_ = std::max(entry_last_, first + static_cast<std::size_t>(31 - std::countl_zero(mask)));
   }
 
   // Converters call this after each entry (a code word with its flag byte, a
@@ -165,6 +168,7 @@ class RadioDataFile {
   };
 
   void Put(std::uint64_t offset, std::uint8_t value) {
+    held_.BeforeByteWrite(offset, bytes_[offset]);
     bytes_[offset] = value;
     if (offset < entry_first_) entry_first_ = offset;
     if (offset > entry_last_) entry_last_ = offset;
@@ -185,35 +189,9 @@ class RadioDataFile {
     entry_last_ = 0;
   }
   void HoldEntry(std::size_t first, std::size_t last) {
-    if (last - first < kShortEntry && first + kShortEntry <= bytes_.size() &&
-        log_end_ < short_log_end_) {
-      HoldShortEntry(first, last);
-    } else {
-      LogLongEntry(first, last);
-    }
+    held_.AddBytes(first, bytes_.data() + first, last - first + 1);
   }
-  // An entry of at most kShortEntry bytes, that many clear of the copy's end,
-  // with room in the log: copied as one block of kShortEntry (what follows
-  // it in the log is written over by the next entry). Only the log records
-  // it: where the held bytes lie is worked out when they are written.
-  void HoldShortEntry(std::size_t first, std::size_t last) {
-    const std::size_t length = last - first + 1;
-    std::uint8_t* to = log_end_;
-    log_end_ += kLogHeader + length;
-    const std::uint32_t offset = static_cast<std::uint32_t>(first);
-    const std::uint16_t count = static_cast<std::uint16_t>(length);
-    std::memcpy(to, &offset, 4);
-    std::memcpy(to + 4, &count, 2);
-    std::memcpy(to + kLogHeader, bytes_.data() + first, kShortEntry);
-  }
-  static constexpr std::size_t kShortEntry = 16;
-  static constexpr std::size_t kLogHeader = 6;  // offset (4 bytes) and length (2 bytes)
-  bool HasHeld() const { return LogSize() > 0 || entry_first_ <= entry_last_; }
-  std::size_t LogSize() const { return static_cast<std::size_t>(log_end_ - log_.get()); }
-  void ClearLog() { log_end_ = log_.get(); }
-  std::size_t FirstHeldOffset() const;
-  void GrowLog(std::size_t needed);
-  void LogLongEntry(std::size_t first, std::size_t last);
+  bool HasHeld() const { return !held_.Empty() || entry_first_ <= entry_last_; }
   void WriteHeldNow();
   std::optional<Range> ChangedSpan() const;
   void ReplayHeld(const Range& span, std::size_t taken);
@@ -242,15 +220,9 @@ class RadioDataFile {
   // The entry being written spans [entry_first_, entry_last_]; none when first > last.
   std::size_t entry_first_ = std::numeric_limits<std::size_t>::max();
   std::size_t entry_last_ = 0;
-  // The entries written since the bytes last reached the file, in order, each
-  // with its bytes as it left them: enough to write them again one by one.
-  // One after another in a plain buffer, each as its offset (4 bytes), its
-  // length (2 bytes) and its bytes, so that an entry costs no call. Empty
-  // when nothing is held.
-  std::unique_ptr<std::uint8_t[]> log_;
-  std::uint8_t* log_end_ = nullptr;        // where the next entry goes
-  std::uint8_t* short_log_end_ = nullptr;  // a short entry fits when it starts below this
-  std::size_t log_capacity_ = 0;
+  // The entries written since the bytes last reached the file, in order:
+  // enough to write them again one by one. Empty when nothing is held.
+  HeldEntries held_;
 
   long byte_writes_ = 0;
   bool unsynced_ = false;       // bytes reached the file since the last sync

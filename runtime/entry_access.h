@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/data_file.h"
 #include "runtime/entry_bytes.h"
@@ -23,7 +24,9 @@ class EntryInCopy {
  public:
   EntryInCopy(RadioDataFile& file, std::uint8_t* copy, std::int64_t first_position,
               std::int64_t last_position)
-      : file_(file), copy_(copy), first_(first_position), last_(last_position) {}
+      : file_(file), copy_(copy), first_(first_position), last_(last_position) {
+    std::memcpy(&found_, copy, sizeof found_);
+  }
 
   int Read(std::int64_t position) const {
     assert(position >= first_ && position <= last_);
@@ -35,13 +38,16 @@ class EntryInCopy {
     // bytes before it in the entry.
     if (static_cast<unsigned>(value) > 255u) return WriteOutOfRange(position, value);
     copy_[position - first_] = static_cast<std::uint8_t>(value);
+    mask_ |= 1u << (position - first_);
     ++writes_;
   }
-  int writes() const { return writes_; }
+  // Ends the entry (RadioDataFile::EntryDoneInCopy).
+  void Done() { file_.EntryDoneInCopy(first_, mask_, writes_, found_); }
 
  private:
   void WriteOutOfRange(std::int64_t position, int value) {
-    file_.EntryOpenInCopy(first_, position, writes_);
+    file_.EntryOpenInCopy(first_, mask_, writes_, found_);
+    mask_ = 0;
     writes_ = 0;
     file_.WriteByte(position, value);
   }
@@ -50,7 +56,9 @@ class EntryInCopy {
   std::uint8_t* copy_;
   std::int64_t first_;
   [[maybe_unused]] std::int64_t last_;  // for the checks of a debug build
+  std::uint32_t mask_ = 0;              // bit i: the byte at first_ + i written
   int writes_ = 0;
+  FoundBytes found_;  // the bytes as the entry found them
 };
 
 // The entry byte by byte through the data file.
@@ -74,7 +82,7 @@ inline void ConvertEntry(RadioDataFile& file, std::int64_t first_position,
   if (std::uint8_t* copy = file.EntryInCopy(first_position, last_position)) [[likely]] {
     EntryInCopy entry(file, copy, first_position, last_position);
     convert(entry);
-    file.EntryDoneInCopy(first_position, last_position, entry.writes());
+    entry.Done();
   } else {
     EntryThroughFile entry(file);
     convert(entry);

@@ -65,8 +65,9 @@ struct Outcome {
   long byte_writes = 0;
 };
 
-Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector<Entry>& entries) {
-  testkit::FaultyFile file{Filler(200)};
+Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector<Entry>& entries,
+                   std::size_t size = 200) {
+  testkit::FaultyFile file{Filler(size)};
   file.failing_writes = std::move(failing_writes);
   CaptureConsole io;
   Outcome outcome;
@@ -124,6 +125,44 @@ TEST(EntryAccess, AValueNoByteHoldsFailsAfterTheBytesBeforeIt) {
   EXPECT_EQ(in_copy.calls, bytewise.calls);
   EXPECT_EQ(in_copy.bytes[20], 0x23);
   EXPECT_EQ(in_copy.bytes[24], Filler(200)[24]);
+}
+
+// Many entries as a layout's loop writes them: two fields a record in turn,
+// two systems whose records lie two bytes apart, so that the second system's
+// fields write over the first one's code bytes (with bytes changed, and left
+// as found) and its code bytes over the first one's frequency bytes; a run
+// broken by an entry of another shape. Each entry must go again as it left
+// its bytes, whichever entry the medium refuses.
+std::vector<Entry> LoopEntries() {
+  std::vector<Entry> entries;
+  for (int system = 0; system < 2; ++system) {
+    for (int record = 0; record < 12; ++record) {
+      const std::int64_t g = 20 + 2 * system + 32 * record;
+      const int value = record * 5 + system;
+      // The code byte written back as the file holds it, unless the other
+      // system's field wrote it.
+      const int rx_code = system == 0 ? static_cast<int>(Filler(600)[g + 8]) : 0x40 + record;
+      entries.push_back({{g + 3, value}, {g + 4, 0x93}, {g + 9, rx_code}});
+      entries.push_back({{g + 7, value + 1}, {g + 8, record % 3 == 0 ? 0x77 : 0x89}, {g + 10, 0x32}});
+      if (record == 6) entries.push_back({{g + 20, 0x11}});
+    }
+  }
+  return entries;
+}
+
+TEST(EntryAccess, EntriesOfALoopGoAgainAsTheyLeftTheirBytes) {
+  const std::vector<Entry> entries = LoopEntries();
+  std::vector<std::set<int>> failures = {{}, {1}};
+  for (int refused : {2, 3, 13, 14, 26, 27, 28, 40, 51}) failures.push_back({1, refused});
+  for (const std::set<int>& failing : failures) {
+    SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
+    const Outcome bytewise = RunEntries(false, failing, entries, 600);
+    const Outcome in_copy = RunEntries(true, failing, entries, 600);
+    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+    EXPECT_EQ(in_copy.calls, bytewise.calls);
+    EXPECT_EQ(in_copy.failure, bytewise.failure);
+    EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+  }
 }
 
 }  // namespace
