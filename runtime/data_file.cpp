@@ -104,7 +104,7 @@ void RadioDataFile::Load(std::size_t end) {
 // copy, to find the batch's changes and to put the file back after a refusal.
 void RadioDataFile::KeepBase() {
   base_.resize(loaded_);
-  std::memcpy(base_.data(), bytes_.data(), loaded_);
+  if (loaded_ > 0) std::memcpy(base_.data(), bytes_.data(), loaded_);
   base_kept_ = true;
   held_.Start(bytes_.size());
   SetFastBounds();
@@ -189,7 +189,7 @@ void RadioDataFile::DiscardHeld() {
   CloseEntry();
   // Anything held was written after the base was kept.
   assert(base_kept_ || held_.Empty());
-  if (!held_.Empty()) std::memcpy(bytes_.data(), base_.data(), loaded_);
+  if (!held_.Empty() && loaded_ > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
   bytes_.resize(loaded_);  // what this run lengthened the file by goes too
   held_.Clear();
   SetFastBounds();

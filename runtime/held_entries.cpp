@@ -160,7 +160,7 @@ bool HeldEntries::Replay(const std::uint8_t* copy, std::size_t size, const std::
   }
   // Then forward over the file's bytes as they were, each entry written in.
   std::vector<std::uint8_t> file(size, 0);
-  std::memcpy(file.data(), base, std::min(base_size, size));
+  if (std::min(base_size, size) > 0) std::memcpy(file.data(), base, std::min(base_size, size));
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     if (step.mask == 0) {
