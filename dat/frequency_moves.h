@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "dat/dat_layout.h"
 
@@ -75,23 +77,59 @@ static_assert(NoMoveLandsInALaterWindow(kKpg49dRxMoves));
 static_assert(NoMoveLandsInALaterWindow(kKpg49dTxMoves));
 static_assert(NoMoveLandsInALaterWindow(kKpg35dMoves));
 
+// The rules of one table looked up in one step: from the lowest word any rule
+// moves to the highest, what each word is moved by (0 for a word no rule
+// moves). Made from the rules when the program is built.
+template <std::size_t Span>
+struct MhzMoveLookup {
+  int low;
+  std::array<std::int16_t, Span> by;
+};
+
 template <std::size_t N>
-constexpr int MoveMhzWord(const std::array<MhzMove, N>& moves, int word) {
-#pragma GCC unroll 16  // a few rules, tested on every field: each compiled apart
-  for (const MhzMove& move : moves) {
-    // One comparison for both ends of the window.
-    if (static_cast<unsigned>(word - move.first) <= static_cast<unsigned>(move.last - move.first)) {
-      return word - move.first + move.to;
+constexpr int LowestMoved(const std::array<MhzMove, N>& moves) {
+  int low = moves[0].first;
+  for (const MhzMove& move : moves) low = move.first < low ? move.first : low;
+  return low;
+}
+template <std::size_t N>
+constexpr std::size_t MovedSpan(const std::array<MhzMove, N>& moves) {
+  int high = moves[0].last;
+  for (const MhzMove& move : moves) high = move.last > high ? move.last : high;
+  return static_cast<std::size_t>(high - LowestMoved(moves) + 1);
+}
+
+template <std::size_t Span, std::size_t N>
+constexpr MhzMoveLookup<Span> MakeMoveLookup(const std::array<MhzMove, N>& moves) {
+  MhzMoveLookup<Span> lookup{LowestMoved(moves), {}};
+  for (std::size_t i = Span; i-- > 0;) {
+    const int word = lookup.low + static_cast<int>(i);
+    // The first rule whose window holds the word is the one that moves it.
+    for (const MhzMove& move : moves) {
+      if (word >= move.first && word <= move.last) {
+        lookup.by[i] = static_cast<std::int16_t>(move.to - move.first);
+        break;
+      }
     }
   }
-  return word;
+  return lookup;
+}
+
+inline constexpr auto kKpg49dRxLookup = MakeMoveLookup<MovedSpan(kKpg49dRxMoves)>(kKpg49dRxMoves);
+inline constexpr auto kKpg49dTxLookup = MakeMoveLookup<MovedSpan(kKpg49dTxMoves)>(kKpg49dTxMoves);
+inline constexpr auto kKpg35dLookup = MakeMoveLookup<MovedSpan(kKpg35dMoves)>(kKpg35dMoves);
+
+template <std::size_t Span>
+constexpr int MoveMhzWord(const MhzMoveLookup<Span>& lookup, int word) {
+  const unsigned at = static_cast<unsigned>(word - lookup.low);
+  return at < Span ? word + lookup.by[at] : word;
 }
 
 constexpr int MoveKpg49dWord(FrequencyField field, int word) {
-  return field == FrequencyField::kRx ? MoveMhzWord(kKpg49dRxMoves, word)
-                                      : MoveMhzWord(kKpg49dTxMoves, word);
+  return field == FrequencyField::kRx ? MoveMhzWord(kKpg49dRxLookup, word)
+                                      : MoveMhzWord(kKpg49dTxLookup, word);
 }
-constexpr int MoveKpg35dWord(int word) { return MoveMhzWord(kKpg35dMoves, word); }
+constexpr int MoveKpg35dWord(int word) { return MoveMhzWord(kKpg35dLookup, word); }
 
 constexpr MhzBytes MoveKpg49dField(FrequencyField field, MhzBytes bytes) {
   return MhzBytesOf(MoveKpg49dWord(field, MhzWord(bytes)));

@@ -24,27 +24,11 @@
 
 #include "platform/byte_store.h"
 #include "platform/signals.h"
+#include "runtime/grows_uncleared.h"
 #include "runtime/held_entries.h"
 
 namespace orv {
 
-// An allocator whose vectors grow without zeroing the new bytes first: the
-// copy grows only to be read into at once (and lengthening asks for zeros).
-template <typename T>
-struct GrowsUncleared : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = GrowsUncleared<U>;
-  };
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
 using CopyBytes = std::vector<std::uint8_t, GrowsUncleared<std::uint8_t>>;
 
 // Where the file's bytes live: the disk (OpenDiskStore) or memory

@@ -26,6 +26,8 @@ void HeldEntries::Start(std::size_t size) {
   Clear();
   // Four bytes to spare: an entry's bits are read and written as one word.
   written_.assign(size / 8 + 4, 0);
+  // Room to keep as much as the copy holds, not touched until used.
+  if (over_.size() < size + kShortEntry) over_.resize(size + kShortEntry);
 }
 
 void HeldEntries::Cover(std::size_t size) {
@@ -39,7 +41,7 @@ void HeldEntries::Clear() {
   found_.clear();
   over_end_ = 0;
   open_ = Run{};
-  next_first_ = kNone;
+  next_key_ = kNoKey;
   std::fill(written_.begin(), written_.end(), 0);
 }
 
@@ -54,9 +56,10 @@ void HeldEntries::AddToRunSlow(std::size_t first, std::uint32_t mask) {
   } else if (open_.count == 2 && mask == open_.mask[0]) {
     open_.step[1] = step;
     open_.count = 3;
-    phase_ = 0;
-    next_first_ = first + static_cast<std::size_t>(open_.step[0]);
-    next_mask_ = open_.mask[1];
+    for (int i = 0; i < 2; ++i) {
+      key_step_[i] = Key(static_cast<std::size_t>(open_.step[i]), open_.mask[1 - i]) - open_.mask[i];
+    }
+    next_key_ = Key(first, mask) + key_step_[0];
   } else {
     CloseRun();
     open_.first = first;
@@ -70,7 +73,7 @@ void HeldEntries::CloseRun() {
   if (open_.count > 0) records_.push_back(Record{Kind::kRun, open_});
   closed_entries_ += open_.count;
   open_ = Run{};
-  next_first_ = kNone;
+  next_key_ = kNoKey;
 }
 
 void HeldEntries::BeforeBytesInCopy(std::size_t first, std::uint32_t mask, FoundBytes found_bytes) {
@@ -134,9 +137,9 @@ bool HeldEntries::Replay(const std::uint8_t* copy, std::size_t size, const std::
       continue;
     }
     ForEachOfRun(record.run, [&](std::size_t first, std::uint32_t mask) {
-      const std::uint32_t over = MarkWritten(first, mask);
+      const std::uint32_t over = MarkWritten(first, mask) >> (first % 8);
       steps.push_back({first, mask, over, found_at, nullptr});
-      found_at += static_cast<std::size_t>(std::popcount(over));
+      if (over != 0) found_at += HighestBit(over) - LowestBit(over) + 1;
     });
   }
   written_.swap(written);
@@ -149,9 +152,9 @@ bool HeldEntries::Replay(const std::uint8_t* copy, std::size_t size, const std::
     const Step& step = steps[i];
     if (step.mask != 0) {
       std::memcpy(values.data() + i * kShortEntry, now.data() + step.offset, kShortEntry);
-      std::size_t at = step.found_at;
       for (std::uint32_t bits = step.over; bits != 0; bits &= bits - 1) {
-        now[step.offset + LowestBit(bits)] = over_[at++];
+        const std::size_t b = LowestBit(bits);
+        now[step.offset + b] = over_[step.found_at + b - LowestBit(step.over)];
       }
     }
     for (; found > 0 && found_[found - 1].entry == i; --found) {

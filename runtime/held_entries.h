@@ -22,6 +22,8 @@
 #include <limits>
 #include <vector>
 
+#include "runtime/grows_uncleared.h"
+
 namespace orv {
 
 // The kShortEntry bytes from an entry's first as it found them, as a value
@@ -53,9 +55,11 @@ class HeldEntries {
   // them.
   void AddInCopy(std::size_t first, std::uint32_t mask, FoundBytes found) {
     const std::uint32_t over = MarkWritten(first, mask);
-    if (over != 0) [[unlikely]] KeepWrittenOver(over, found);
-    if (first == next_first_ && mask == next_mask_) [[likely]] {
-      ContinueRun();
+    if (over != 0) [[unlikely]] KeepWrittenOver(over >> (first % 8), found);
+    const std::uint64_t key = Key(first, mask);
+    if (key == next_key_) [[likely]] {
+      // The run goes on: the key of the entry after this one.
+      next_key_ += key_step_[open_.count++ % 2];
     } else {
       AddToRunSlow(first, mask);
     }
@@ -114,16 +118,20 @@ class HeldEntries {
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
   // Marks the entry's bytes as written by an entry in the copy; returns those
-  // of them an earlier one had written.
+  // of them an earlier one had written (shifted by first % 8).
   std::uint32_t MarkWritten(std::size_t first, std::uint32_t mask) {
     std::uint8_t* at = written_.data() + first / 8;
     std::uint32_t word;
     std::memcpy(&word, at, 4);
     const std::uint32_t bits = mask << (first % 8);
-    const std::uint32_t over = (word & bits) >> (first % 8);
+    const std::uint32_t over = word & bits;
     word |= bits;
     std::memcpy(at, &word, 4);
     return over;
+  }
+  // An entry of the copy as one number: where it starts and what it wrote.
+  static std::uint64_t Key(std::size_t first, std::uint32_t mask) {
+    return static_cast<std::uint64_t>(first) << 16 | mask;
   }
   // Those bytes of `mask` (from `first`) that an entry in the copy wrote.
   std::uint32_t WrittenOf(std::size_t first, std::uint32_t mask) const {
@@ -132,22 +140,16 @@ class HeldEntries {
     return (word >> (first % 8)) & mask;
   }
   std::size_t NextEntry() const { return closed_entries_ + open_.count; }
-  void ContinueRun() {
-    ++open_.count;
-    phase_ ^= 1;
-    next_first_ += static_cast<std::size_t>(open_.step[phase_]);
-    next_mask_ = open_.mask[phase_ ^ 1];
-  }
   void AddToRunSlow(std::size_t first, std::uint32_t mask);
-  // The bytes `over` (bit i: the entry's byte i) as found, one after another.
+  // What the entry found from the first byte of `over` (bit i: the entry's
+  // byte i) to the last, one entry's after another's.
   void KeepWrittenOver(std::uint32_t over, FoundBytes found) {
     if (over_end_ + kShortEntry > over_.size()) over_.resize(2 * over_.size() + 4096);
-    std::uint8_t* to = over_.data() + over_end_;
-    for (std::uint32_t bits = over; bits != 0; bits &= bits - 1) {
-      const int b = std::countr_zero(bits);
-      *to++ = static_cast<std::uint8_t>(found.word[b / 8] >> (b % 8 * 8));
-    }
-    over_end_ = static_cast<std::size_t>(to - over_.data());
+    std::uint8_t bytes[2 * kShortEntry] = {};
+    std::memcpy(bytes, &found, kShortEntry);
+    const int low = std::countr_zero(over) % static_cast<int>(kShortEntry);  // over has 16 bits
+    std::memcpy(over_.data() + over_end_, bytes + low, kShortEntry);
+    over_end_ += static_cast<std::size_t>(32 - std::countl_zero(over) - low);
   }
   void CloseRun();
   void KeepFound(std::size_t offset, std::uint8_t value) { found_.push_back({NextEntry(), offset, value}); }
@@ -158,17 +160,17 @@ class HeldEntries {
   std::vector<Found> found_;           // in the order of their entries
   // What entries of the copy found where they wrote over earlier ones', in
   // order (as KeepWrittenOver keeps them).
-  std::vector<std::uint8_t> over_;
+  std::vector<std::uint8_t, GrowsUncleared<std::uint8_t>> over_;
   std::size_t over_end_ = 0;
 
   std::vector<std::uint8_t> written_;  // a bit a byte of the copy: written by an entry in it
   Run open_;                           // the run being added to
   std::size_t last_first_ = 0;         // where its last entry starts
-  int phase_ = 0;                      // its last entry's i % 2
-  // Where the run's next entry starts and what it writes, once the run's
-  // shape is known (kNone before).
-  std::size_t next_first_ = kNone;
-  std::uint32_t next_mask_ = 0;
+  // The Key of the run's next entry once the run's shape is known (kNoKey
+  // before), and what the key grows by from an entry i to the next (i % 2).
+  static constexpr std::uint64_t kNoKey = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t next_key_ = kNoKey;
+  std::uint64_t key_step_[2] = {0, 0};
 };
 
 }  // namespace orv
