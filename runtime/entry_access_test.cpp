@@ -33,7 +33,8 @@ std::vector<std::uint8_t> Filler(std::size_t size) {
 
 // Entries as converters write them: spans that overlap, one that changes
 // nothing, one written twice over, one that reads only, one reaching into the
-// last bytes of the file, one longer than a short entry, one past the end.
+// last bytes of the file, one longer than a short entry, one past the end, one
+// written byte by byte over a byte an entry in the copy wrote.
 std::vector<Entry> Entries() {
   return {
       {{10, 0xA1}, {11, 0xA2}, {16, 0xA3}},
@@ -45,6 +46,7 @@ std::vector<Entry> Entries() {
       {{197, 0xD1}, {200, 0xD2}},
       {{205, 0xE1}},  // lengthens the file
       {{50, 0xF1}, {51, 0xF2}},
+      {{17, 0xC4}, {45, 0xC5}},  // byte by byte over the second one's byte
   };
 }
 
@@ -102,7 +104,7 @@ Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector
 TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
   // The batch's writes refused (device errors), then the entries written one
   // by one until the one refused: each count of entries before it.
-  const std::vector<std::set<int>> failures = {{}, {1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 8}, {1, 9}};
+  const std::vector<std::set<int>> failures = {{}, {1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 8}, {1, 9}, {1, 10}};
   for (const std::set<int>& failing : failures) {
     SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
     const Outcome bytewise = RunEntries(false, failing, Entries());
@@ -125,6 +127,22 @@ TEST(EntryAccess, AValueNoByteHoldsFailsAfterTheBytesBeforeIt) {
   EXPECT_EQ(in_copy.calls, bytewise.calls);
   EXPECT_EQ(in_copy.bytes[20], 0x23);
   EXPECT_EQ(in_copy.bytes[24], Filler(200)[24]);
+}
+
+// The same entry cut short after writing over the one before it, with the
+// batch's write refused: the entries go again one by one as they left their
+// bytes.
+TEST(EntryAccess, AnEntryCutShortOverAnEarlierOneGoesAgainAsItLeftItsBytes) {
+  // (The batch's first write goes byte by byte.)
+  const std::vector<Entry> entries = {
+      {{5, 0x01}}, {{10, 0x11}, {11, 0x12}}, {{11, 0x21}, {12, 0x22}, {14, 256}}};
+  for (const std::set<int>& failing : std::vector<std::set<int>>{{}, {1}, {1, 4}}) {
+    const Outcome bytewise = RunEntries(false, failing, entries);
+    const Outcome in_copy = RunEntries(true, failing, entries);
+    EXPECT_EQ(in_copy.failure, bytewise.failure);
+    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+    EXPECT_EQ(in_copy.calls, bytewise.calls);
+  }
 }
 
 // Many entries as a layout's loop writes them: two fields a record in turn,
