@@ -10,9 +10,11 @@ void ConvertTk431(Run& run, const std::string& data_file_name) {
   PrintHeadingLine(run, kTk431Radio);
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
-  WalkKpg16dEntries(file, [&file](const Kpg16dEntry& place) {
-    const EntryBytes bytes = Kpg16dEntryBytes(place);
-    ConvertEntry(file, bytes, [&bytes](auto& entry) { ConvertFlaggedEntry(entry, kTk431Window, bytes); });
+  file.RunBatch([&] {
+    WalkKpg16dEntries(file, [&file](const Kpg16dEntry& place) {
+      const EntryBytes bytes = Kpg16dEntryBytes(place);
+      ConvertEntry(file, bytes, [&bytes](auto& entry) { ConvertFlaggedEntry(entry, kTk431Window, bytes); });
+    });
   });
   PrintCompletionLine(run);
   file.Close();

@@ -10,9 +10,11 @@ void ConvertTk941(Run& run, const std::string& data_file_name) {
   PrintHeadingLine(run, kTk941Radio);
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
-  WalkKpg25dLists(file, [&file](const Kpg25dRecord& record) {
-    const EntryBytes bytes = Kpg25dRecordBytes(record);
-    ConvertEntry(file, bytes, [&bytes](auto& entry) { ConvertFlaggedEntry(entry, kTk941Window, bytes); });
+  file.RunBatch([&] {
+    WalkKpg25dLists(file, [&file](const Kpg25dRecord& record) {
+      const EntryBytes bytes = Kpg25dRecordBytes(record);
+      ConvertEntry(file, bytes, [&bytes](auto& entry) { ConvertFlaggedEntry(entry, kTk941Window, bytes); });
+    });
   });
   PrintCompletionLine(run);
   file.Close();

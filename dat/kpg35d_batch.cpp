@@ -32,11 +32,15 @@ inline bool ConvertField(Entry& file, std::int64_t x_position) {
 
 bool RunKpg35dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
-  WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-    // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
-    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
-    ConvertEntry(run.file, x_position, x_position + 1, [&](auto& entry) {
-      if (ConvertField(entry, x_position)) ++run.change_count;
+  run.file.RunBatch([&run] {
+    // The walk goes again after a refused write: the count starts afresh.
+    run.change_count = 0;
+    WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
+      // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
+      const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+      ConvertEntry(run.file, x_position, x_position + 1, [&](auto& entry) {
+        if (ConvertField(entry, x_position)) ++run.change_count;
+      });
     });
   });
   run.file.Finish();

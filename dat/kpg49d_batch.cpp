@@ -36,14 +36,18 @@ inline bool ConvertField(Entry& file, FrequencyField field, std::int64_t x_posit
 
 bool RunKpg49dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
-  WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-    // The batch reads and writes FieldByte 3 and 4 and the code byte (see
-    // DatFieldBytes); positions worked out here, not taken from the entry's
-    // description, cost a fifth of the field's instructions less.
-    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
-    const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
-    ConvertEntry(run.file, x_position, code_position, [&](auto& entry) {
-      if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
+  run.file.RunBatch([&run] {
+    // The walk goes again after a refused write: the count starts afresh.
+    run.change_count = 0;
+    WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
+      // The batch reads and writes FieldByte 3 and 4 and the code byte (see
+      // DatFieldBytes); positions worked out here, not taken from the entry's
+      // description, cost a fifth of the field's instructions less.
+      const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+      const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
+      ConvertEntry(run.file, x_position, code_position, [&](auto& entry) {
+        if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
+      });
     });
   });
   run.file.Finish();

@@ -65,7 +65,7 @@ void RadioDataFile::ClearCopy() {
   base_.clear();
   base_kept_ = false;
   loaded_ = 0;
-  held_.Clear();
+  ForgetHeld();
   entry_first_ = std::numeric_limits<std::size_t>::max();
   entry_last_ = 0;
   read_end_ = write_end_ = short_entry_end_ = 0;
@@ -106,13 +106,14 @@ void RadioDataFile::KeepBase() {
   base_.resize(loaded_);
   if (loaded_ > 0) std::memcpy(base_.data(), bytes_.data(), loaded_);
   base_kept_ = true;
-  held_.Start(bytes_.size());
   SetFastBounds();
 }
 
 void RadioDataFile::SetFastBounds() {
   read_end_ = watching_ ? 0 : bytes_.size();
-  write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ || !base_kept_ ? 0 : bytes_.size();
+  write_end_ = watching_ || refusal_ != StoreError::kNone || failed_ || !base_kept_ || writing_through_
+                   ? 0
+                   : bytes_.size();
   short_entry_end_ = write_end_ >= kShortEntry ? write_end_ - kShortEntry + 1 : 0;
 }
 
@@ -135,7 +136,6 @@ void RadioDataFile::Extend(std::size_t end) {
   if (bytes_.size() < end && static_cast<std::int64_t>(bytes_.size()) >= disk_length_) {
     bytes_.resize(end, 0);  // lengthened by this run
   }
-  if (base_kept_) held_.Cover(bytes_.size());
   SetFastBounds();
 }
 
@@ -188,11 +188,89 @@ void RadioDataFile::TakeStop() {
 void RadioDataFile::DiscardHeld() {
   CloseEntry();
   // Anything held was written after the base was kept.
-  assert(base_kept_ || held_.Empty());
-  if (!held_.Empty() && loaded_ > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
+  assert(base_kept_ || !HoldsAny());
+  if (HoldsAny() && loaded_ > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
   bytes_.resize(loaded_);  // what this run lengthened the file by goes too
-  held_.Clear();
+  ForgetHeld();
   SetFastBounds();
+}
+
+void RadioDataFile::ForgetHeld() {
+  held_.Clear();
+  walked_ = false;
+  walked_first_ = std::numeric_limits<std::size_t>::max();
+}
+
+void RadioDataFile::HoldEntry(std::size_t first, std::size_t last) {
+  if (batch_walk_ == nullptr) {
+    held_.Add(first, bytes_.data() + first, last - first + 1);
+  } else if (!writing_through_) {
+    WalkedEntry(first);
+  } else {
+    // The walk goes again: the entry is written now, in the parts a kept
+    // entry is written in.
+    ByteStore& store = Store();
+    for (std::size_t at = first; at <= last; at += HeldEntries::kLongestPart) {
+      const std::size_t length = std::min(last - at + 1, HeldEntries::kLongestPart);
+      const StoreError refused = store.WriteAt(static_cast<std::int64_t>(at), bytes_.data() + at, length).error;
+      if (refused != StoreError::kNone) {
+        failed_ = true;
+        SetFastBounds();
+        FailFor(refused, place::kDataFileWrite);
+      }
+    }
+  }
+}
+
+void RadioDataFile::RunBatch(const std::function<void()>& walk) {
+  struct Walking {
+    RadioDataFile& file;
+    ~Walking() { file.batch_walk_ = nullptr; }
+  } walking{*this};
+  batch_walk_ = &walk;
+  try {
+    walk();
+    WriteHeld();
+  } catch (...) {
+    // What the batch wrote before a failure reaches the file with the
+    // report: written here, while the walk can still go again.
+    WriteHeldBeforeReport();
+    throw;
+  }
+}
+
+// The medium refused a batch run by RunBatch, and the file is as it was
+// before it: the walk goes again from there, each entry written as it is
+// done, so that the file ends as writing the entries as they came leaves it.
+// No stop is taken meanwhile. A failure of the walk itself comes again where
+// it came before, the entry it cut short written first.
+void RadioDataFile::WalkAgain() {
+  if (loaded_ > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
+  bytes_.resize(loaded_);
+  ForgetHeld();
+  entry_first_ = std::numeric_limits<std::size_t>::max();
+  entry_last_ = 0;
+  // The bytes asked for were counted by the walk before.
+  struct Through {
+    RadioDataFile& file;
+    bool finishing;
+    long byte_writes;
+    ~Through() {
+      file.writing_through_ = false;
+      file.finishing_ = finishing;
+      file.byte_writes_ = byte_writes;
+      file.SetFastBounds();
+    }
+  } through{*this, finishing_, byte_writes_};
+  writing_through_ = true;
+  finishing_ = true;
+  SetFastBounds();
+  try {
+    (*batch_walk_)();
+  } catch (...) {
+    if (!failed_) CloseEntry();
+    throw;
+  }
 }
 
 namespace {
@@ -228,7 +306,7 @@ std::optional<RadioDataFile::Range> RadioDataFile::ChangedSpan() const {
   if (bytes_.size() > loaded_) {
     // What lengthens the file starts where the batch's first entry past the
     // end does; the gap before it reads as 0 once written past.
-    if (first >= end) first = std::max(held_.FirstOffset(), loaded_);
+    if (first >= end) first = std::max(std::min(held_.FirstOffset(), walked_first_), loaded_);
     end = bytes_.size();
   }
   if (first >= end) return std::nullopt;
@@ -248,7 +326,7 @@ void RadioDataFile::WriteHeldBeforeReport() {
 
 void RadioDataFile::WriteHeldNow() {
   CloseEntry();
-  if (held_.Empty()) return;
+  if (!HoldsAny()) return;
   finished_ = false;
   if (failed_) {
     DiscardHeld();
@@ -279,7 +357,7 @@ void RadioDataFile::WriteHeldNow() {
   // The file now holds the whole copy; the next batch keeps its base anew.
   loaded_ = bytes_.size();
   base_kept_ = false;
-  held_.Clear();
+  ForgetHeld();
   SetFastBounds();
 }
 
@@ -303,16 +381,16 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
     StoreError cut = store.Truncate(disk_length_);
     if (cut != StoreError::kNone) FailPuttingBack(cut);
   }
+  if (batch_walk_ != nullptr) return WalkAgain();
   StoreError refused = StoreError::kNone;
   const bool all_taken = held_.Replay(
-      bytes_.data(), bytes_.size(), base_.data(), loaded_,
       [&](std::size_t offset, const std::uint8_t* bytes, std::size_t length) {
         refused = store.WriteAt(static_cast<std::int64_t>(offset), bytes, length).error;
         return refused == StoreError::kNone;
       });
   if (!all_taken) {
     failed_ = true;
-    held_.Clear();
+    ForgetHeld();
     SetFastBounds();
     FailFor(refused, place::kDataFileWrite);
   }
@@ -323,7 +401,7 @@ void RadioDataFile::ReplayHeld(const Range& span, std::size_t taken) {
 // error stream says what it means for the file.
 void RadioDataFile::FailPuttingBack(StoreError error) {
   failed_ = true;
-  held_.Clear();
+  ForgetHeld();
   SetFastBounds();
   Failure failure{std::string(FailureText(error)), place::kDataFilePutBack};
   failure.aside = platform::ShownForTerminal(name_) +

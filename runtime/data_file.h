@@ -80,7 +80,7 @@ class RadioDataFile {
   // follows each byte, no write is refused, the entry lies inside the copy)
   // and the entry can be held in one step (a short entry, clear of the
   // copy's end). Null when it must go byte by byte.
-  static constexpr std::size_t kShortEntry = HeldEntries::kShortEntry;
+  static constexpr std::size_t kShortEntry = 16;
   std::uint8_t* EntryInCopy(std::int64_t first_position, std::int64_t last_position) {
     const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
     const std::uint64_t span = static_cast<std::uint64_t>(last_position - first_position);
@@ -88,27 +88,37 @@ class RadioDataFile {
     return bytes_.data() + first;
   }
   // Ends an entry of EntryInCopy, in which the converter made `writes` writes
-  // straight in the copy, to the bytes of `mask` (bit i: first_position + i);
-  // `found` holds the kShortEntry bytes from first_position as the entry
-  // found them. Held as if they had come one by one, then as EntryDone.
-  void EntryDoneInCopy(std::int64_t first_position, std::uint32_t mask, int writes, FoundBytes found) {
+  // straight in the copy, to the bytes of `mask` (bit i: first_position + i):
+  // held as if they had come one by one, then as EntryDone.
+  void EntryDoneInCopy(std::int64_t first_position, std::uint32_t mask, int writes) {
     if (mask != 0) [[likely]] {
       byte_writes_ += writes;
       const std::size_t first = static_cast<std::size_t>(first_position - 1);
-      held_.AddInCopy(first, mask, found);
+      const std::size_t written_first = first + static_cast<std::size_t>(std::countr_zero(mask));
+      if (batch_walk_ != nullptr) [[likely]] {
+        WalkedEntry(written_first);
+      } else {
+        HoldEntry(written_first, first + static_cast<std::size_t>(31 - std::countl_zero(mask)));
+      }
     }
     if (*stop_asked_ != 0 && !finishing_) TakeStop();
   }
   // The same for an entry cut short by a failing write: its bytes so far are
   // the open entry, as byte by byte would have left them.
-  void EntryOpenInCopy(std::int64_t first_position, std::uint32_t mask, int writes, FoundBytes found) {
+  void EntryOpenInCopy(std::int64_t first_position, std::uint32_t mask, int writes) {
     if (mask == 0) return;
     byte_writes_ += writes;
     const std::size_t first = static_cast<std::size_t>(first_position - 1);
-    held_.BeforeBytesInCopy(first, mask, found);
     entry_first_ = std::min(entry_first_, first + static_cast<std::size_t>(std::countr_zero(mask)));
     entry_last_ = std::max(entry_last_, first + static_cast<std::size_t>(31 - std::countl_zero(mask)));
   }
+
+  // Runs a batch: walk() converts every entry of the file, and is the same
+  // walk each time it is called. Its entries are not kept one by one: should
+  // the medium refuse the batch's write, the walk goes again from the file as
+  // it was, each entry written as it is done. The held bytes are written
+  // before this returns, or before it throws.
+  void RunBatch(const std::function<void()>& walk);
 
   // Converters call this after each entry (a code word with its flag byte, a
   // slot, a frequency field with its code byte) is wholly written: it is the
@@ -152,7 +162,6 @@ class RadioDataFile {
   };
 
   void Put(std::uint64_t offset, std::uint8_t value) {
-    held_.BeforeByteWrite(offset, bytes_[offset]);
     bytes_[offset] = value;
     if (offset < entry_first_) entry_first_ = offset;
     if (offset > entry_last_) entry_last_ = offset;
@@ -172,10 +181,16 @@ class RadioDataFile {
     entry_first_ = std::numeric_limits<std::size_t>::max();
     entry_last_ = 0;
   }
-  void HoldEntry(std::size_t first, std::size_t last) {
-    held_.AddBytes(first, bytes_.data() + first, last - first + 1);
+  void HoldEntry(std::size_t first, std::size_t last);
+  // An entry of a batch run by RunBatch, its first written byte at `first`.
+  void WalkedEntry(std::size_t first) {
+    walked_ = true;
+    if (first < walked_first_) walked_first_ = first;
   }
-  bool HasHeld() const { return !held_.Empty() || entry_first_ <= entry_last_; }
+  bool HoldsAny() const { return !held_.Empty() || walked_; }
+  bool HasHeld() const { return HoldsAny() || entry_first_ <= entry_last_; }
+  void WalkAgain();
+  void ForgetHeld();
   void WriteHeldNow();
   std::optional<Range> ChangedSpan() const;
   void ReplayHeld(const Range& span, std::size_t taken);
@@ -207,6 +222,12 @@ class RadioDataFile {
   // The entries written since the bytes last reached the file, in order:
   // enough to write them again one by one. Empty when nothing is held.
   HeldEntries held_;
+  // A batch's walk while RunBatch runs it (then no entry is kept in held_):
+  // whether an entry of it is held, and the lowest byte one wrote.
+  const std::function<void()>* batch_walk_ = nullptr;
+  bool walked_ = false;
+  std::size_t walked_first_ = std::numeric_limits<std::size_t>::max();
+  bool writing_through_ = false;  // the walk goes again: each entry written as it is done
 
   long byte_writes_ = 0;
   bool unsynced_ = false;       // bytes reached the file since the last sync

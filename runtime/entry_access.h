@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/data_file.h"
 #include "runtime/entry_bytes.h"
@@ -24,9 +23,7 @@ class EntryInCopy {
  public:
   EntryInCopy(RadioDataFile& file, std::uint8_t* copy, std::int64_t first_position,
               std::int64_t last_position)
-      : file_(file), copy_(copy), first_(first_position), last_(last_position) {
-    std::memcpy(&found_, copy, sizeof found_);
-  }
+      : file_(file), copy_(copy), first_(first_position), last_(last_position) {}
 
   int Read(std::int64_t position) const {
     assert(position >= first_ && position <= last_);
@@ -42,11 +39,11 @@ class EntryInCopy {
     ++writes_;
   }
   // Ends the entry (RadioDataFile::EntryDoneInCopy).
-  void Done() { file_.EntryDoneInCopy(first_, mask_, writes_, found_); }
+  void Done() { file_.EntryDoneInCopy(first_, mask_, writes_); }
 
  private:
   void WriteOutOfRange(std::int64_t position, int value) {
-    file_.EntryOpenInCopy(first_, mask_, writes_, found_);
+    file_.EntryOpenInCopy(first_, mask_, writes_);
     mask_ = 0;
     writes_ = 0;
     file_.WriteByte(position, value);
@@ -58,7 +55,6 @@ class EntryInCopy {
   [[maybe_unused]] std::int64_t last_;  // for the checks of a debug build
   std::uint32_t mask_ = 0;              // bit i: the byte at first_ + i written
   int writes_ = 0;
-  FoundBytes found_;  // the bytes as the entry found them
 };
 
 // The entry byte by byte through the data file.

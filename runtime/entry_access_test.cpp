@@ -1,6 +1,7 @@
 // An entry written straight in the run's copy must leave the file, and every
 // write the medium is asked for, exactly as the same entry written byte by
-// byte: after a refused batch too, when the entries go again one by one.
+// byte: after a refused batch too, when the entries go again one by one (as
+// kept, or as a batch's walk goes again).
 #include "runtime/entry_access.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,11 @@ struct Outcome {
   long byte_writes = 0;
 };
 
-Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector<Entry>& entries,
+// How the entries are written: byte by byte, in the copy, or in the copy as a
+// batch that walks them again after a refused write.
+enum class Way { kBytewise, kInCopy, kBatch };
+
+Outcome RunEntries(Way way, std::set<int> failing_writes, const std::vector<Entry>& entries,
                    std::size_t size = 200) {
   testkit::FaultyFile file{Filler(size)};
   file.failing_writes = std::move(failing_writes);
@@ -77,21 +82,35 @@ Outcome RunEntries(bool in_copy, std::set<int> failing_writes, const std::vector
     orv::Run run(io, testkit::FaultyOpener(file));
     try {
       run.file.Open("RADIO.DAT");
-      for (const Entry& entry : entries) {
-        if (in_copy) {
-          const auto [first, last] = Span(entry);
-          ConvertEntry(run.file, first, last, [&](auto& bytes) {
-            for (const Write& w : entry) bytes.Write(w.position, w.value);
-          });
-        } else {
-          for (const Write& w : entry) run.file.WriteByte(w.position, w.value);
-          run.file.EntryDone();
+      auto walk = [&] {
+        for (const Entry& entry : entries) {
+          if (way != Way::kBytewise) {
+            const auto [first, last] = Span(entry);
+            ConvertEntry(run.file, first, last, [&](auto& bytes) {
+              for (const Write& w : entry) bytes.Write(w.position, w.value);
+            });
+          } else {
+            for (const Write& w : entry) run.file.WriteByte(w.position, w.value);
+            run.file.EntryDone();
+          }
         }
+      };
+      if (way == Way::kBatch) {
+        run.file.RunBatch(walk);
+      } else {
+        walk();
       }
       outcome.byte_writes = run.file.ByteWrites();
       run.file.Close();
     } catch (const Failure& failure) {
+      // As the failure report does: the held bytes first, and a failure to
+      // write them is the one reported.
       outcome.failure = std::string(failure.text);
+      try {
+        run.file.WriteHeldBeforeReport();
+      } catch (const Failure& earlier) {
+        outcome.failure = std::string(earlier.text);
+      }
       outcome.byte_writes = run.file.ByteWrites();
       run.file.Release();
     }
@@ -107,12 +126,14 @@ TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
   const std::vector<std::set<int>> failures = {{}, {1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 8}, {1, 9}, {1, 10}};
   for (const std::set<int>& failing : failures) {
     SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
-    const Outcome bytewise = RunEntries(false, failing, Entries());
-    const Outcome in_copy = RunEntries(true, failing, Entries());
-    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-    EXPECT_EQ(in_copy.calls, bytewise.calls);
-    EXPECT_EQ(in_copy.failure, bytewise.failure);
-    EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+    const Outcome bytewise = RunEntries(Way::kBytewise, failing, Entries());
+    for (Way way : {Way::kInCopy, Way::kBatch}) {
+      const Outcome in_copy = RunEntries(way, failing, Entries());
+      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+      EXPECT_EQ(in_copy.calls, bytewise.calls);
+      EXPECT_EQ(in_copy.failure, bytewise.failure);
+      EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+    }
   }
 }
 
@@ -120,8 +141,8 @@ TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
 // and the bytes of the entry written before it reach the file with the report.
 TEST(EntryAccess, AValueNoByteHoldsFailsAfterTheBytesBeforeIt) {
   const std::vector<Entry> entries = {{{10, 0x11}}, {{20, 0x22}, {21, 0x23}, {24, 256}, {25, 0x24}}};
-  const Outcome bytewise = RunEntries(false, {}, entries);
-  const Outcome in_copy = RunEntries(true, {}, entries);
+  const Outcome bytewise = RunEntries(Way::kBytewise, {}, entries);
+  const Outcome in_copy = RunEntries(Way::kInCopy, {}, entries);
   EXPECT_EQ(in_copy.failure, std::string(kIllegalFunctionCall));
   EXPECT_EQ(in_copy.bytes, bytewise.bytes);
   EXPECT_EQ(in_copy.calls, bytewise.calls);
@@ -137,11 +158,13 @@ TEST(EntryAccess, AnEntryCutShortOverAnEarlierOneGoesAgainAsItLeftItsBytes) {
   const std::vector<Entry> entries = {
       {{5, 0x01}}, {{10, 0x11}, {11, 0x12}}, {{11, 0x21}, {12, 0x22}, {14, 256}}};
   for (const std::set<int>& failing : std::vector<std::set<int>>{{}, {1}, {1, 4}}) {
-    const Outcome bytewise = RunEntries(false, failing, entries);
-    const Outcome in_copy = RunEntries(true, failing, entries);
-    EXPECT_EQ(in_copy.failure, bytewise.failure);
-    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-    EXPECT_EQ(in_copy.calls, bytewise.calls);
+    const Outcome bytewise = RunEntries(Way::kBytewise, failing, entries);
+    for (Way way : {Way::kInCopy, Way::kBatch}) {
+      const Outcome in_copy = RunEntries(way, failing, entries);
+      EXPECT_EQ(in_copy.failure, bytewise.failure);
+      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+      EXPECT_EQ(in_copy.calls, bytewise.calls);
+    }
   }
 }
 
@@ -174,12 +197,14 @@ TEST(EntryAccess, EntriesOfALoopGoAgainAsTheyLeftTheirBytes) {
   for (int refused : {2, 3, 13, 14, 26, 27, 28, 40, 51}) failures.push_back({1, refused});
   for (const std::set<int>& failing : failures) {
     SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
-    const Outcome bytewise = RunEntries(false, failing, entries, 600);
-    const Outcome in_copy = RunEntries(true, failing, entries, 600);
-    EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-    EXPECT_EQ(in_copy.calls, bytewise.calls);
-    EXPECT_EQ(in_copy.failure, bytewise.failure);
-    EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+    const Outcome bytewise = RunEntries(Way::kBytewise, failing, entries, 600);
+    for (Way way : {Way::kInCopy, Way::kBatch}) {
+      const Outcome in_copy = RunEntries(way, failing, entries, 600);
+      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
+      EXPECT_EQ(in_copy.calls, bytewise.calls);
+      EXPECT_EQ(in_copy.failure, bytewise.failure);
+      EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
+    }
   }
 }
 
