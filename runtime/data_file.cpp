@@ -16,7 +16,7 @@ namespace {
 using platform::DiskError;
 
 // The first bytes read at the open and after every reply: further than any
-// layout but the largest DAT ones reaches. Beyond it the copy grows on demand.
+// layout reaches. Beyond it the copy grows on demand.
 constexpr std::size_t kWindow = 64 * 1024;
 constexpr std::size_t kGrowth = 4 * 1024;
 
@@ -127,7 +127,10 @@ void RadioDataFile::Extend(std::size_t end) {
     bytes_.resize(wanted);
     StoreResult<std::size_t> got = Store().ReadAt(static_cast<std::int64_t>(loaded), bytes_.data() + loaded,
                                                   wanted - loaded);
-    if (got.error != StoreError::kNone) FailFor(got.error, place::kDataFileRead);
+    if (got.error != StoreError::kNone) {
+      bytes_.resize(loaded);  // nothing of the failed read is taken for the file's
+      FailFor(got.error, place::kDataFileRead);
+    }
     bytes_.resize(loaded + got.value);
     if (loaded + got.value < wanted) disk_length_ = static_cast<std::int64_t>(loaded + got.value);
     loaded_ = bytes_.size();
@@ -197,9 +200,14 @@ void RadioDataFile::DiscardHeld() {
 
 void RadioDataFile::ForgetHeld() {
   held_.Clear();
-  walked_ = false;
+  walked_ = 0;
   walked_first_ = std::numeric_limits<std::size_t>::max();
 }
+
+namespace {
+// Thrown when the walk, going again, has come as far as it came before.
+struct WalkedFarEnough {};
+}  // namespace
 
 void RadioDataFile::HoldEntry(std::size_t first, std::size_t last) {
   if (batch_walk_ == nullptr) {
@@ -219,6 +227,7 @@ void RadioDataFile::HoldEntry(std::size_t first, std::size_t last) {
         FailFor(refused, place::kDataFileWrite);
       }
     }
+    if (++walked_again_ == walk_ends_after_) throw WalkedFarEnough{};
   }
 }
 
@@ -227,13 +236,25 @@ void RadioDataFile::RunBatch(const std::function<void()>& walk) {
     RadioDataFile& file;
     ~Walking() { file.batch_walk_ = nullptr; }
   } walking{*this};
+  // Bytes held from before the batch go first: only the batch's own
+  // entries can be walked again.
+  if (HasHeld()) WriteHeld();
   batch_walk_ = &walk;
+  walk_ends_after_ = std::numeric_limits<std::size_t>::max();
+  cut_short_.clear();
   try {
     walk();
     WriteHeld();
   } catch (...) {
     // What the batch wrote before a failure reaches the file with the
-    // report: written here, while the walk can still go again.
+    // report: written here, while the walk can still go again (as far as it
+    // came: a failure need not come again).
+    walk_ends_after_ = walked_;
+    if (entry_first_ <= entry_last_) {
+      cut_short_first_ = entry_first_;
+      cut_short_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(entry_first_),
+                        bytes_.begin() + static_cast<std::ptrdiff_t>(entry_last_) + 1);
+    }
     WriteHeldBeforeReport();
     throw;
   }
@@ -242,8 +263,9 @@ void RadioDataFile::RunBatch(const std::function<void()>& walk) {
 // The medium refused a batch run by RunBatch, and the file is as it was
 // before it: the walk goes again from there, each entry written as it is
 // done, so that the file ends as writing the entries as they came leaves it.
-// No stop is taken meanwhile. A failure of the walk itself comes again where
-// it came before, the entry it cut short written first.
+// No stop is taken meanwhile. After a failure of the walk itself it goes
+// only as far as it came before (the failure need not come again), then the
+// entry the failure cut short is written as it was left.
 void RadioDataFile::WalkAgain() {
   if (loaded_ > 0) std::memcpy(bytes_.data(), base_.data(), loaded_);
   bytes_.resize(loaded_);
@@ -265,12 +287,27 @@ void RadioDataFile::WalkAgain() {
   writing_through_ = true;
   finishing_ = true;
   SetFastBounds();
+  walked_again_ = 0;
   try {
-    (*batch_walk_)();
+    if (walk_ends_after_ > 0) (*batch_walk_)();
+  } catch (const WalkedFarEnough&) {
+    entry_first_ = std::numeric_limits<std::size_t>::max();
+    entry_last_ = 0;
   } catch (...) {
     if (!failed_) CloseEntry();
     throw;
   }
+  WriteCutShortThrough();
+}
+
+// After the walk has gone again as far as it came before its failure: the
+// entry the failure cut short, as it left it.
+void RadioDataFile::WriteCutShortThrough() {
+  if (cut_short_.empty()) return;
+  const std::size_t end = cut_short_first_ + cut_short_.size();
+  if (bytes_.size() < end) bytes_.resize(end, 0);
+  std::memcpy(bytes_.data() + cut_short_first_, cut_short_.data(), cut_short_.size());
+  HoldEntry(cut_short_first_, end - 1);
 }
 
 namespace {

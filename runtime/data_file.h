@@ -116,8 +116,9 @@ class RadioDataFile {
   // Runs a batch: walk() converts every entry of the file, and is the same
   // walk each time it is called. Its entries are not kept one by one: should
   // the medium refuse the batch's write, the walk goes again from the file as
-  // it was, each entry written as it is done. The held bytes are written
-  // before this returns, or before it throws.
+  // it was, each entry written as it is done (and, when the walk failed, only
+  // as far as it came). The held bytes are written before this returns, or
+  // before it throws (unless a stop discarded them).
   void RunBatch(const std::function<void()>& walk);
 
   // Converters call this after each entry (a code word with its flag byte, a
@@ -184,12 +185,13 @@ class RadioDataFile {
   void HoldEntry(std::size_t first, std::size_t last);
   // An entry of a batch run by RunBatch, its first written byte at `first`.
   void WalkedEntry(std::size_t first) {
-    walked_ = true;
+    ++walked_;
     if (first < walked_first_) walked_first_ = first;
   }
-  bool HoldsAny() const { return !held_.Empty() || walked_; }
+  bool HoldsAny() const { return !held_.Empty() || walked_ > 0; }
   bool HasHeld() const { return HoldsAny() || entry_first_ <= entry_last_; }
   void WalkAgain();
+  void WriteCutShortThrough();
   void ForgetHeld();
   void WriteHeldNow();
   std::optional<Range> ChangedSpan() const;
@@ -225,8 +227,14 @@ class RadioDataFile {
   // A batch's walk while RunBatch runs it (then no entry is kept in held_):
   // whether an entry of it is held, and the lowest byte one wrote.
   const std::function<void()>* batch_walk_ = nullptr;
-  bool walked_ = false;
+  std::size_t walked_ = 0;  // entries done since the bytes last reached the file
   std::size_t walked_first_ = std::numeric_limits<std::size_t>::max();
+  // When the walk failed: how many entries it did, and the one it cut short
+  // (from cut_short_first_, as it left it); the walk goes again only as far.
+  std::size_t walk_ends_after_ = std::numeric_limits<std::size_t>::max();
+  std::size_t cut_short_first_ = 0;
+  std::vector<std::uint8_t> cut_short_;
+  std::size_t walked_again_ = 0;  // entries written as the walk goes again
   bool writing_through_ = false;  // the walk goes again: each entry written as it is done
 
   long byte_writes_ = 0;
