@@ -80,9 +80,12 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
 
 // Reads the entry's low, high and flag byte (in that order), and when a rule
 // matches writes all three back in the same order, the flag byte even when
-// unchanged. Entry is either access of entry_access.h.
+// unchanged. Entry is either access of entry_access.h. Always inline, clang
+// (and so the web page) included, so that the entry's bytes stay in registers
+// in the layout's loop.
 template <typename Entry>
-inline void ConvertFlaggedEntry(Entry& file, const LoweringWindow& window, const EntryBytes& bytes) {
+[[gnu::always_inline]] inline void ConvertFlaggedEntry(Entry& file, const LoweringWindow& window,
+                                                       const EntryBytes& bytes) {
   const std::int64_t low_position = bytes.frequency[0];
   const std::int64_t high_position = bytes.frequency[1];
   const std::int64_t flag_position = bytes.mark;
