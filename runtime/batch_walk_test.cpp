@@ -6,10 +6,10 @@
 // a full medium and writes taken in part, and with a read that fails once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/capture_console.h"
@@ -17,15 +17,15 @@
 #include "runtime/failure.h"
 #include "runtime/run.h"
 #include "testing/faulty_file.h"
+#include "testing/written_entries.h"
 
 namespace orv {
 namespace {
 
-std::vector<std::uint8_t> Filler(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  return bytes;
-}
+using testkit::WriteOutcome;
+using Way = testkit::WriteWay;
+
+std::vector<std::uint8_t> Filler(std::size_t size) { return testkit::FilledBytes(size); }
 
 // A faulty file whose reads of the given numbers (1 the first) fail.
 class FailingReads : public testkit::FaultyStore {
@@ -41,87 +41,29 @@ class FailingReads : public testkit::FaultyStore {
   int reads_ = 0;
 };
 
-struct Write {
-  std::int64_t position;
-  int value;
-};
 // One step of the walk: a read far on, then an "Overflow", then an entry
 // (each optional).
 struct Step {
-  std::vector<Write> entry;
+  testkit::EntryWrites entry;
   std::int64_t read = 0;
   bool overflow = false;
 };
 
-enum class Way { kBytewise, kBatch };
-
-struct Outcome {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::string> calls;
-  std::string failure;
-  long byte_writes = 0;
-};
-
-Outcome Walk(Way way, testkit::FaultyFile file, const std::vector<Step>& steps, std::set<int> failing_reads = {}) {
-  CaptureConsole io;
-  Outcome outcome;
-  {
-    orv::Run run(io, [&](const std::string&) { return std::make_unique<FailingReads>(file, failing_reads); });
-    auto walk = [&] {
-      for (const Step& step : steps) {
-        if (step.read != 0) static_cast<void>(run.file.ReadByte(step.read));
-        if (step.overflow) Fail(kOverflow, place::kKpg25dListStart);
-        if (step.entry.empty()) continue;
-        if (way == Way::kBytewise) {
-          for (const Write& w : step.entry) run.file.WriteByte(w.position, w.value);
-          run.file.EntryDone();
-          continue;
-        }
-        std::int64_t first = step.entry[0].position, last = first;
-        for (const Write& w : step.entry) {
-          first = std::min(first, w.position);
-          last = std::max(last, w.position);
-        }
-        ConvertEntry(run.file, first, last, [&](auto& bytes) {
-          for (const Write& w : step.entry) bytes.Write(w.position, w.value);
-        });
-      }
-    };
-    try {
-      run.file.Open("RADIO.DAT");
-      if (way == Way::kBatch) {
-        run.file.RunBatch(walk);
-      } else {
-        walk();
-      }
-      outcome.byte_writes = run.file.ByteWrites();
-      run.file.Close();
-    } catch (const Failure& failure) {
-      // As the failure report does: the held bytes first, and a failure to
-      // write them is the one reported.
-      outcome.failure = std::string(failure.text);
-      try {
-        run.file.WriteHeldBeforeReport();
-      } catch (const Failure& earlier) {
-        outcome.failure = std::string(earlier.text);
-      }
-      outcome.byte_writes = run.file.ByteWrites();
-      run.file.Release();
+WriteOutcome Walk(Way way, testkit::FaultyFile file, const std::vector<Step>& steps, std::set<int> failing_reads = {}) {
+  auto opener = [&](const std::string&) { return std::make_unique<FailingReads>(file, failing_reads); };
+  return testkit::RunWalk(file, opener, way, [&](RadioDataFile& data_file) {
+    for (const Step& step : steps) {
+      if (step.read != 0) static_cast<void>(data_file.ReadByte(step.read));
+      if (step.overflow) Fail(kOverflow, place::kKpg25dListStart);
+      if (!step.entry.empty()) testkit::WriteEntry(data_file, way, step.entry);
     }
-  }
-  outcome.bytes = file.bytes;
-  outcome.calls = file.calls;
-  return outcome;
+  });
 }
 
 void ExpectAsBytewise(const testkit::FaultyFile& file, const std::vector<Step>& steps,
                       std::set<int> failing_reads = {}) {
-  const Outcome bytewise = Walk(Way::kBytewise, file, steps, failing_reads);
-  const Outcome batch = Walk(Way::kBatch, file, steps, failing_reads);
-  EXPECT_EQ(batch.bytes, bytewise.bytes);
-  EXPECT_EQ(batch.calls, bytewise.calls);
-  EXPECT_EQ(batch.failure, bytewise.failure);
-  EXPECT_EQ(batch.byte_writes, bytewise.byte_writes);
+  testkit::ExpectAsBytewise(Walk(Way::kBatch, file, steps, failing_reads),
+                            Walk(Way::kBytewise, file, steps, failing_reads));
 }
 
 constexpr std::size_t kBig = 100000;
@@ -181,7 +123,7 @@ TEST(BatchWalk, AReadThatFailsOnceStopsTheWalkAgainWhereItStopped) {
   testkit::FaultyFile file{Filler(kBig)};
   file.failing_writes = {1};
   ExpectAsBytewise(file, steps, {2});
-  const Outcome batch = Walk(Way::kBatch, file, steps, {2});
+  const WriteOutcome batch = Walk(Way::kBatch, file, steps, {2});
   EXPECT_EQ(batch.failure, std::string(kDeviceIoError));
   EXPECT_EQ(batch.bytes[9], 0xA1);
   EXPECT_EQ(batch.bytes[19], Filler(kBig)[19]);
@@ -193,7 +135,7 @@ TEST(BatchWalk, AFailedReadFarOnLeavesTheFileButTheEntriesBeforeIt) {
   constexpr std::size_t kSize = 300000;
   const std::vector<Step> steps = {{{{10, 0xA1}}}, {{}, 250000}};
   for (Way way : {Way::kBytewise, Way::kBatch}) {
-    const Outcome outcome = Walk(way, testkit::FaultyFile{Filler(kSize)}, steps, {2});
+    const WriteOutcome outcome = Walk(way, testkit::FaultyFile{Filler(kSize)}, steps, {2});
     EXPECT_EQ(outcome.failure, std::string(kDeviceIoError));
     std::vector<std::uint8_t> expected = Filler(kSize);
     expected[9] = 0xA1;

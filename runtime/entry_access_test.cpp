@@ -6,31 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runtime/capture_console.h"
 #include "runtime/failure.h"
-#include "runtime/run.h"
-#include "testing/faulty_file.h"
+#include "testing/written_entries.h"
 
 namespace orv {
 namespace {
 
-struct Write {
-  std::int64_t position;
-  int value;
-};
-using Entry = std::vector<Write>;
+using testkit::ExpectAsBytewise;
+using testkit::WriteOutcome;
+using Way = testkit::WriteWay;
+using Entry = testkit::EntryWrites;
 
-std::vector<std::uint8_t> Filler(std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  return bytes;
-}
+std::vector<std::uint8_t> Filler(std::size_t size) { return testkit::FilledBytes(size); }
 
 // Entries as converters write them: spans that overlap, one that changes
 // nothing, one written twice over, one that reads only, one reaching into the
@@ -51,73 +43,15 @@ std::vector<Entry> Entries() {
   };
 }
 
-std::pair<std::int64_t, std::int64_t> Span(const Entry& entry) {
-  std::int64_t first = 1, last = 1;
-  if (!entry.empty()) first = last = entry[0].position;
-  for (const Write& w : entry) {
-    first = std::min(first, w.position);
-    last = std::max(last, w.position);
-  }
-  return {first, last};
-}
-
-struct Outcome {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::string> calls;
-  std::string failure;
-  long byte_writes = 0;
-};
-
-// How the entries are written: byte by byte, in the copy, or in the copy as a
-// batch that walks them again after a refused write.
-enum class Way { kBytewise, kInCopy, kBatch };
-
-Outcome RunEntries(Way way, std::set<int> failing_writes, const std::vector<Entry>& entries,
-                   std::size_t size = 200) {
+// The entries written the given way over a file of `size` bytes whose write
+// calls of the given numbers (1 the first) are refused.
+WriteOutcome RunEntries(Way way, std::set<int> failing_writes, const std::vector<Entry>& entries,
+                        std::size_t size = 200) {
   testkit::FaultyFile file{Filler(size)};
   file.failing_writes = std::move(failing_writes);
-  CaptureConsole io;
-  Outcome outcome;
-  {
-    orv::Run run(io, testkit::FaultyOpener(file));
-    try {
-      run.file.Open("RADIO.DAT");
-      auto walk = [&] {
-        for (const Entry& entry : entries) {
-          if (way != Way::kBytewise) {
-            const auto [first, last] = Span(entry);
-            ConvertEntry(run.file, first, last, [&](auto& bytes) {
-              for (const Write& w : entry) bytes.Write(w.position, w.value);
-            });
-          } else {
-            for (const Write& w : entry) run.file.WriteByte(w.position, w.value);
-            run.file.EntryDone();
-          }
-        }
-      };
-      if (way == Way::kBatch) {
-        run.file.RunBatch(walk);
-      } else {
-        walk();
-      }
-      outcome.byte_writes = run.file.ByteWrites();
-      run.file.Close();
-    } catch (const Failure& failure) {
-      // As the failure report does: the held bytes first, and a failure to
-      // write them is the one reported.
-      outcome.failure = std::string(failure.text);
-      try {
-        run.file.WriteHeldBeforeReport();
-      } catch (const Failure& earlier) {
-        outcome.failure = std::string(earlier.text);
-      }
-      outcome.byte_writes = run.file.ByteWrites();
-      run.file.Release();
-    }
-  }
-  outcome.bytes = file.bytes;
-  outcome.calls = file.calls;
-  return outcome;
+  return testkit::RunWalk(file, testkit::FaultyOpener(file), way, [&](RadioDataFile& data_file) {
+    for (const Entry& entry : entries) testkit::WriteEntry(data_file, way, entry);
+  });
 }
 
 TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
@@ -126,14 +60,8 @@ TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
   const std::vector<std::set<int>> failures = {{}, {1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {1, 8}, {1, 9}, {1, 10}};
   for (const std::set<int>& failing : failures) {
     SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
-    const Outcome bytewise = RunEntries(Way::kBytewise, failing, Entries());
-    for (Way way : {Way::kInCopy, Way::kBatch}) {
-      const Outcome in_copy = RunEntries(way, failing, Entries());
-      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-      EXPECT_EQ(in_copy.calls, bytewise.calls);
-      EXPECT_EQ(in_copy.failure, bytewise.failure);
-      EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
-    }
+    const WriteOutcome bytewise = RunEntries(Way::kBytewise, failing, Entries());
+    for (Way way : {Way::kInCopy, Way::kBatch}) ExpectAsBytewise(RunEntries(way, failing, Entries()), bytewise);
   }
 }
 
@@ -141,8 +69,8 @@ TEST(EntryAccess, AnEntryInTheCopyIsHeldAsTheSameEntryByteByByte) {
 // and the bytes of the entry written before it reach the file with the report.
 TEST(EntryAccess, AValueNoByteHoldsFailsAfterTheBytesBeforeIt) {
   const std::vector<Entry> entries = {{{10, 0x11}}, {{20, 0x22}, {21, 0x23}, {24, 256}, {25, 0x24}}};
-  const Outcome bytewise = RunEntries(Way::kBytewise, {}, entries);
-  const Outcome in_copy = RunEntries(Way::kInCopy, {}, entries);
+  const WriteOutcome bytewise = RunEntries(Way::kBytewise, {}, entries);
+  const WriteOutcome in_copy = RunEntries(Way::kInCopy, {}, entries);
   EXPECT_EQ(in_copy.failure, std::string(kIllegalFunctionCall));
   EXPECT_EQ(in_copy.bytes, bytewise.bytes);
   EXPECT_EQ(in_copy.calls, bytewise.calls);
@@ -158,13 +86,8 @@ TEST(EntryAccess, AnEntryCutShortOverAnEarlierOneGoesAgainAsItLeftItsBytes) {
   const std::vector<Entry> entries = {
       {{5, 0x01}}, {{10, 0x11}, {11, 0x12}}, {{11, 0x21}, {12, 0x22}, {14, 256}}};
   for (const std::set<int>& failing : std::vector<std::set<int>>{{}, {1}, {1, 4}}) {
-    const Outcome bytewise = RunEntries(Way::kBytewise, failing, entries);
-    for (Way way : {Way::kInCopy, Way::kBatch}) {
-      const Outcome in_copy = RunEntries(way, failing, entries);
-      EXPECT_EQ(in_copy.failure, bytewise.failure);
-      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-      EXPECT_EQ(in_copy.calls, bytewise.calls);
-    }
+    const WriteOutcome bytewise = RunEntries(Way::kBytewise, failing, entries);
+    for (Way way : {Way::kInCopy, Way::kBatch}) ExpectAsBytewise(RunEntries(way, failing, entries), bytewise);
   }
 }
 
@@ -197,14 +120,8 @@ TEST(EntryAccess, EntriesOfALoopGoAgainAsTheyLeftTheirBytes) {
   for (int refused : {2, 3, 13, 14, 26, 27, 28, 40, 51}) failures.push_back({1, refused});
   for (const std::set<int>& failing : failures) {
     SCOPED_TRACE(failing.size() < 2 ? "batch write" : "refused at write " + std::to_string(*failing.rbegin()));
-    const Outcome bytewise = RunEntries(Way::kBytewise, failing, entries, 600);
-    for (Way way : {Way::kInCopy, Way::kBatch}) {
-      const Outcome in_copy = RunEntries(way, failing, entries, 600);
-      EXPECT_EQ(in_copy.bytes, bytewise.bytes);
-      EXPECT_EQ(in_copy.calls, bytewise.calls);
-      EXPECT_EQ(in_copy.failure, bytewise.failure);
-      EXPECT_EQ(in_copy.byte_writes, bytewise.byte_writes);
-    }
+    const WriteOutcome bytewise = RunEntries(Way::kBytewise, failing, entries, 600);
+    for (Way way : {Way::kInCopy, Way::kBatch}) ExpectAsBytewise(RunEntries(way, failing, entries, 600), bytewise);
   }
 }
 
