@@ -86,6 +86,7 @@ struct MhzMoveLookup {
   std::array<std::int16_t, Span> by;
 };
 
+// (Plain loops: the web page's standard library has no std::ranges::min.)
 template <std::size_t N>
 constexpr int LowestMoved(const std::array<MhzMove, N>& moves) {
   int low = moves[0].first;
@@ -102,7 +103,7 @@ constexpr std::size_t MovedSpan(const std::array<MhzMove, N>& moves) {
 template <std::size_t Span, std::size_t N>
 constexpr MhzMoveLookup<Span> MakeMoveLookup(const std::array<MhzMove, N>& moves) {
   MhzMoveLookup<Span> lookup{LowestMoved(moves), {}};
-  for (std::size_t i = Span; i-- > 0;) {
+  for (std::size_t i = 0; i < Span; ++i) {
     const int word = lookup.low + static_cast<int>(i);
     // The first rule whose window holds the word is the one that moves it.
     for (const MhzMove& move : moves) {

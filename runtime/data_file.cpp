@@ -218,15 +218,14 @@ void RadioDataFile::HoldEntry(std::size_t first, std::size_t last) {
     // The walk goes again: the entry is written now, in the parts a kept
     // entry is written in.
     ByteStore& store = Store();
-    for (std::size_t at = first; at <= last; at += HeldEntries::kLongestPart) {
-      const std::size_t length = std::min(last - at + 1, HeldEntries::kLongestPart);
+    HeldEntries::InParts(first, last - first + 1, [&](std::size_t at, std::size_t length) {
       const StoreError refused = store.WriteAt(static_cast<std::int64_t>(at), bytes_.data() + at, length).error;
       if (refused != StoreError::kNone) {
         failed_ = true;
         SetFastBounds();
         FailFor(refused, place::kDataFileWrite);
       }
-    }
+    });
     if (++walked_again_ == walk_ends_after_) throw WalkedFarEnough{};
   }
 }

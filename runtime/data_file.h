@@ -24,11 +24,27 @@
 
 #include "platform/byte_store.h"
 #include "platform/signals.h"
-#include "runtime/grows_uncleared.h"
 #include "runtime/held_entries.h"
 
 namespace orv {
 
+// An allocator whose vectors grow without zeroing the new bytes first: the
+// copy grows only to be read into at once (and lengthening asks for zeros).
+template <typename T>
+struct GrowsUncleared : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = GrowsUncleared<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
 using CopyBytes = std::vector<std::uint8_t, GrowsUncleared<std::uint8_t>>;
 
 // Where the file's bytes live: the disk (OpenDiskStore) or memory
@@ -80,7 +96,6 @@ class RadioDataFile {
   // follows each byte, no write is refused, the entry lies inside the copy)
   // and the entry can be held in one step (a short entry, clear of the
   // copy's end). Null when it must go byte by byte.
-  static constexpr std::size_t kShortEntry = 16;
   std::uint8_t* EntryInCopy(std::int64_t first_position, std::int64_t last_position) {
     const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
     const std::uint64_t span = static_cast<std::uint64_t>(last_position - first_position);
@@ -94,11 +109,10 @@ class RadioDataFile {
     if (mask != 0) [[likely]] {
       byte_writes_ += writes;
       const std::size_t first = static_cast<std::size_t>(first_position - 1);
-      const std::size_t written_first = first + static_cast<std::size_t>(std::countr_zero(mask));
       if (batch_walk_ != nullptr) [[likely]] {
-        WalkedEntry(written_first);
+        WalkedEntry(FirstWritten(first, mask));
       } else {
-        HoldEntry(written_first, first + static_cast<std::size_t>(31 - std::countl_zero(mask)));
+        HoldEntry(FirstWritten(first, mask), LastWritten(first, mask));
       }
     }
     if (*stop_asked_ != 0 && !finishing_) TakeStop();
@@ -109,8 +123,8 @@ class RadioDataFile {
     if (mask == 0) return;
     byte_writes_ += writes;
     const std::size_t first = static_cast<std::size_t>(first_position - 1);
-    entry_first_ = std::min(entry_first_, first + static_cast<std::size_t>(std::countr_zero(mask)));
-    entry_last_ = std::max(entry_last_, first + static_cast<std::size_t>(31 - std::countl_zero(mask)));
+    entry_first_ = std::min(entry_first_, FirstWritten(first, mask));
+    entry_last_ = std::max(entry_last_, LastWritten(first, mask));
   }
 
   // Runs a batch: walk() converts every entry of the file, and is the same
@@ -161,6 +175,16 @@ class RadioDataFile {
     std::size_t first;
     std::size_t end;
   };
+
+  static constexpr std::size_t kShortEntry = 16;
+  // The first and last offset an entry of the copy wrote, from the offset of
+  // its first byte and its mask.
+  static std::size_t FirstWritten(std::size_t first, std::uint32_t mask) {
+    return first + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  static std::size_t LastWritten(std::size_t first, std::uint32_t mask) {
+    return first + static_cast<std::size_t>(31 - std::countl_zero(mask));
+  }
 
   void Put(std::uint64_t offset, std::uint8_t value) {
     bytes_[offset] = value;

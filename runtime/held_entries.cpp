@@ -5,14 +5,11 @@
 namespace orv {
 
 void HeldEntries::Add(std::size_t first, const std::uint8_t* bytes, std::size_t length) {
-  while (length > 0) {
-    const std::size_t part = std::min(length, kLongestPart);
-    entries_.push_back({first, bytes_.size(), part});
-    bytes_.insert(bytes_.end(), bytes, bytes + part);
-    first += part;
-    bytes += part;
-    length -= part;
-  }
+  InParts(first, length, [&](std::size_t at, std::size_t part) {
+    entries_.push_back({at, bytes_.size(), part});
+    const std::uint8_t* from = bytes + (at - first);
+    bytes_.insert(bytes_.end(), from, from + part);
+  });
 }
 
 std::size_t HeldEntries::FirstOffset() const {

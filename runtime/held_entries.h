@@ -5,6 +5,7 @@
 // entries again instead.)
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,15 @@ class HeldEntries {
   // The most bytes one entry is kept, and written again, in: a longer one
   // goes in parts.
   static constexpr std::size_t kLongestPart = 0xFFFF;
+
+  // Calls part(first, length) for each part of an entry of `length` bytes
+  // from `first`, in order.
+  template <typename Part>
+  static void InParts(std::size_t first, std::size_t length, Part&& part) {
+    for (std::size_t done = 0; done < length; done += kLongestPart) {
+      part(first + done, std::min(length - done, kLongestPart));
+    }
+  }
 
   void Clear() {
     entries_.clear();
