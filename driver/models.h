@@ -4,7 +4,7 @@
 // the web page tell them apart, list their entries and read them as MHz, as
 // each layout describes itself beside its walk). The driver dispatches
 // through this table; both help texts, the viewer and the web page read it.
-// Adding a radio: README.md, "Adding a radio model".
+// Adding a radio: CONTRIBUTING.md, "Adding a radio model".
 #pragma once
 
 #include <array>

@@ -1,11 +1,14 @@
-// One small data file of every model that the viewer shows, for the viewer's
-// unit tests and whole-program tests: each holds entries that move into the
-// band, entries that stay, and, where the rules allow, entries that land
-// outside the band.
+// One small data file of every form of every converted row of the model
+// table, for the viewer's unit tests and whole-program tests: each holds
+// entries that move into the band, entries that stay, and, where the rules
+// allow, entries that land outside the band. tests/model_rows_test.cpp names
+// a row that has none here.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/bytes.h"
@@ -13,6 +16,7 @@
 #include "testing/kpg16d_file.h"
 #include "testing/kpg25d_file.h"
 #include "testing/kpg5d_file.h"
+#include "testing/model_rows.h"
 
 namespace orv::testkit {
 
@@ -22,6 +26,10 @@ inline constexpr Filler kViewFiller = Varying(7, 3);
 struct ModelFile {
   std::string name;  // the extension chooses the model
   Bytes bytes;
+  // The first entry in MHz before and after the conversion, read by hand (not
+  // by the viewer's code); it moves into the band.
+  std::string first_mhz_before = {};
+  std::string first_mhz_after = {};
 };
 
 // Block 0 in use with ten entries, block 1 skipped (lead byte 5), the rest
@@ -110,9 +118,21 @@ inline Bytes Kpg35dFile() {
 }
 
 inline std::vector<ModelFile> EveryModelFile() {
-  return {{"RADIO.900", Tk431File()},   {"RADIO.910", Tk941File()},  {"RADIO.810", Tk940File()},
-          {"RADIO.B80", Tk930File()},   {"RADIO.F80", Tk930HdFile()}, {"TKX81.DAT", Kpg49dFile()},
-          {"TK481.DAT", Kpg35dFile()}};
+  return {{"RADIO.900", Tk431File(), "935.0125", "902.0125"},
+          {"RADIO.910", Tk941File(), "935.0125", "902.0125"},
+          {"RADIO.810", Tk940File(), "851.0000", "902.0000"},
+          {"RADIO.B80", Tk930File(), "851.0125", "902.0125"},
+          {"RADIO.F80", Tk930HdFile(), "861.0000", "919.0000"},
+          {"TKX81.DAT", Kpg49dFile(), "935.5125", "927.5125"},
+          {"TK481.DAT", Kpg35dFile(), "935.5125", "927.5125"}};
+}
+
+// The file of EveryModelFile that is of the row's form, if there is one.
+inline std::optional<ModelFile> ModelFileOf(const RowForm& row) {
+  for (ModelFile& file : EveryModelFile()) {
+    if (IsFileOf(row, file.name, file.bytes)) return std::move(file);
+  }
+  return std::nullopt;
 }
 
 }  // namespace orv::testkit

@@ -1,16 +1,14 @@
 // The --help texts, read by someone who never saw the README: they fit an
 // 80-column console, and the radio that orvantik's help names for each
-// extension is the one a run on such a file works on.
+// extension of the model table is the one a run on such a file works on.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <sstream>
 
-#include "testing/dat_file.h"
-#include "testing/kpg16d_file.h"
-#include "testing/kpg25d_file.h"
-#include "testing/kpg5d_file.h"
+#include "testing/model_rows.h"
 #include "testing/program_runner.h"
+#include "testing/view_files.h"
 
 namespace orv::testkit {
 namespace {
@@ -39,37 +37,32 @@ bool HasWord(const std::string& text, const std::string& word) {
   return false;
 }
 
+// Every row of the model table: a file of each of its forms (the viewer's
+// small files; a retired model's file is never opened, so any bytes do).
 TEST(HelpProgram, EachExtensionNamesTheRadioThatARunOnSuchAFileWorksOn) {
   const std::string help = RunProgram(ScratchDir(), {"--help"}).out;
-  struct Case {
-    std::string file;
-    Bytes bytes;
-    std::string input;  // the reply to a question the run asks
-    std::string radio;  // in the help line and in what the run prints
-  };
-  const std::vector<Case> cases = {
-      {"radio.900", Kpg16dFile(), "", "TK-431"},
-      {"radio.910", Kpg25dFile(800), "", "TK-941"},
-      {"radio.810", Kpg25dFile(800), "", "TK-940"},
-      {"radio.b80", Kpg5dFile(2500), "", "TK-930"},
-      {"radio.f80", Kpg5dFile(2500), "", "TK-930HD"},
-      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg49d).Bytes(), "\n", "KPG49D"},
-      {"radio.dat", DatFileBuilder(dat::DatVariant::kKpg35d).Bytes(), "\n", "KPG35D"},
-      {"radio.b90", Bytes(10, 0), "", "TK-931"},
-      {"radio.f90", Bytes(10, 0), "", "TK-931HD"},
-  };
-  for (const Case& c : cases) {
+  for (const RowForm& row : EveryRowForm()) {
+    SCOPED_TRACE(row.Label());
+    std::optional<ModelFile> file = ModelFileOf(row);
+    if (!row.form) file = ModelFile{"RADIO" + row.extension, Bytes(10, 0)};
+    if (!file) {
+      ADD_FAILURE() << row.Label() << ": no file in EveryModelFile() (testing/view_files.h)";
+      continue;
+    }
+    const std::string line = TableLine(help, row.extension);
+    EXPECT_TRUE(HasWord(line, row.radio)) << "orvantik --help: " << line;
+    EXPECT_TRUE(row.package.empty() || HasWord(line, row.package)) << "orvantik --help: " << line;
     ScratchDir dir;
-    dir.Write(c.file, c.bytes);
-    std::string extension = c.file.substr(c.file.find('.'));
-    for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const std::string line = TableLine(help, extension);
-    EXPECT_TRUE(HasWord(line, c.radio)) << c.file << ": " << line;
+    dir.Write(file->name, file->bytes);
     RunOptions options;
-    options.input = c.input;
-    const ProgramRun run = RunProgram(dir, {c.file}, options);
-    EXPECT_EQ(run.exit_code, 0) << c.file;
-    EXPECT_TRUE(HasWord(run.out, c.radio)) << c.file << ": " << run.out;
+    options.input = "\n";  // the DAT mode question: the batch
+    const ProgramRun run = RunProgram(dir, {file->name}, options);
+    EXPECT_EQ(run.exit_code, 0) << file->name;
+    EXPECT_TRUE(HasWord(run.out, row.run_radio)) << file->name << ": " << run.out;
+    // Forms of one extension are told apart by their packages.
+    if (row.form && !row.form->package.empty()) {
+      EXPECT_TRUE(HasWord(run.out, row.package)) << file->name << ": " << run.out;
+    }
   }
 }
 

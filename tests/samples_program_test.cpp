@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "testing/program_runner.h"
 
@@ -39,24 +40,22 @@ TEST(Samples, BundledFilesAreWhatTheGeneratorWrites) {
 }
 
 TEST(Samples, EachSampleConvertsToItsCompletionLine) {
+  // Every batch converter ends with "Process Complete" but the DAT ones,
+  // which count their changes.
+  const std::map<std::string, std::string> counted = {
+      {"kpg49d.dat", "Proccessing Complete.  8 Chanage(s) made.\n"},
+      {"kpg35d.dat", "Proccessing Complete. 8 Change(s) made.\n"},
+  };
   struct Case {
     std::string name;
     std::string completion;
   };
-  const std::vector<Case> cases = {
-      {"radio.900", "Process Complete\n"},
-      {"radio.910", "Process Complete\n"},
-      {"radio.810", "Process Complete\n"},
-      {"radio.b80", "Process Complete\n"},
-      {"radio.f80", "Process Complete\n"},
-      {"kpg49d.dat", "Proccessing Complete.  8 Chanage(s) made.\n"},
-      {"kpg35d.dat", "Proccessing Complete. 8 Change(s) made.\n"},
-  };
-  std::vector<std::string> data_files;
+  std::vector<Case> cases;
   for (const std::string& name : BundledNames()) {
-    if (name != "README") data_files.push_back(name);
+    if (name == "README") continue;
+    const auto count = counted.find(name);
+    cases.push_back({name, count != counted.end() ? count->second : "Process Complete\n"});
   }
-  ASSERT_EQ(data_files.size(), cases.size()) << "a sample without a case here";
   for (const Case& c : cases) {
     ScratchDir dir;
     const Bytes sample = ReadFile(std::filesystem::path(ORVANTIK_SAMPLES_DIR) / c.name);

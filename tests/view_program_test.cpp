@@ -59,14 +59,6 @@ CsvTable CsvOf(const ProgramRun& run) {
 
 std::string Extension(const std::string& name) { return name.substr(name.rfind('.')); }
 
-// Independent of the viewer's own code: the first entry of each file, read by hand.
-const std::map<std::string, std::pair<std::string, std::string>> kFirstEntryMhz = {
-    {"RADIO.900", {"935.0125", "902.0125"}}, {"RADIO.910", {"935.0125", "902.0125"}},
-    {"RADIO.810", {"851.0000", "902.0000"}}, {"RADIO.B80", {"851.0125", "902.0125"}},
-    {"RADIO.F80", {"861.0000", "919.0000"}}, {"TKX81.DAT", {"935.5125", "927.5125"}},
-    {"TK481.DAT", {"935.5125", "927.5125"}},
-};
-
 TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouched) {
   for (const ModelFile& file : testkit::EveryModelFile()) {
     SCOPED_TRACE(file.name);
@@ -109,8 +101,9 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
       EXPECT_EQ(changes[i].at("File"), file.name);
       if (changes[i].at("Before") != changes[i].at("After")) changed.push_back(changes[i]);
     }
-    EXPECT_EQ(changes[0].at("MHz before"), kFirstEntryMhz.at(file.name).first);
-    EXPECT_EQ(changes[0].at("MHz after"), kFirstEntryMhz.at(file.name).second);
+    const std::string by_hand = " (the first entry's MHz, read by hand, in testing/view_files.h)";
+    EXPECT_EQ(changes[0].at("MHz before"), file.first_mhz_before) << file.name << by_hand;
+    EXPECT_EQ(changes[0].at("MHz after"), file.first_mhz_after) << file.name << by_hand;
     EXPECT_EQ(changes[0].at("Status"), "moves into band");
 
     // The copy kept before converting against the converted file: the entries

@@ -40,9 +40,13 @@ TEST(Survey, ListsTheEntriesTheConverterVisitsInItsOrder) {
     EXPECT_FALSE(survey.stop) << file.name;
     std::set<std::int64_t> entry_positions;
     std::vector<std::int64_t> listed;
+    std::vector<std::string> listed_where;  // the entry of each listed position
     for (const SurveyEntry& entry : survey.Entries()) {
       for (std::int64_t p : AllPositions(entry.bytes)) entry_positions.insert(p);
-      for (std::int64_t p : ReadOrder(entry.bytes)) listed.push_back(p);
+      for (std::int64_t p : ReadOrder(entry.bytes)) {
+        listed.push_back(p);
+        listed_where.push_back(entry.where);
+      }
     }
     const testkit::ConverterRun run = RecordConversion(model, file.bytes);
     EXPECT_FALSE(run.failure) << file.name;
@@ -50,7 +54,16 @@ TEST(Survey, ListsTheEntriesTheConverterVisitsInItsOrder) {
     for (std::int64_t p : run.reads) {
       if (entry_positions.count(p)) read_of_entries.push_back(p);
     }
-    EXPECT_EQ(read_of_entries, listed) << file.name;
+    std::size_t first_difference = 0;
+    while (first_difference < listed.size() && first_difference < read_of_entries.size() &&
+           listed[first_difference] == read_of_entries[first_difference]) {
+      ++first_difference;
+    }
+    EXPECT_EQ(read_of_entries, listed)
+        << file.name << ": the converter's reads differ from the survey's from "
+        << (first_difference < listed.size() ? listed_where[first_difference] : "the end")
+        << " on; a converter reads each entry's bytes in the order of its EntryBytes (the "
+           "frequency bytes, then the flag or code byte), as the survey lists them";
     EXPECT_FALSE(run.writes.empty()) << file.name;
     for (const auto& [position, value] : run.writes) {
       EXPECT_TRUE(entry_positions.count(position)) << file.name << " writes " << position;

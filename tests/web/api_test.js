@@ -20,7 +20,9 @@ if (!samplesDir) {
 const { load } = require(apiPath);
 
 const sample = (name) => new Uint8Array(fs.readFileSync(path.join(samplesDir, name)));
-const samples = fs.readdirSync(samplesDir).filter((name) => /\.(900|910|810|b80|f80|dat)$/i.test(name)).sort();
+// Every sample data file: samples/ holds one of each radio of the model table
+// (tests/model_rows_test.cpp), beside its README and the source that writes them.
+const samples = fs.readdirSync(samplesDir).filter((name) => name !== "README" && !name.endsWith(".cpp")).sort();
 
 // A TK-941 file whose second list points where no list can start: list 0 is
 // converted, then the failure report.

@@ -198,8 +198,9 @@ def convert_through_page(page, name, data, replies, drop=False, by_keyboard=Fals
 
 
 def main():
-    samples = sorted(n for n in os.listdir(samples_dir)
-                     if re.search(r"\.(900|910|810|b80|f80|dat)$", n, re.I))
+    # Every sample data file: one of each radio of the model table
+    # (tests/model_rows_test.cpp), beside its README and the source that writes them.
+    samples = sorted(n for n in os.listdir(samples_dir) if n != "README" and not n.endswith(".cpp"))
     with devtools.Browser() as browser:
         session = browser.open_page()
         for domain in ("Page", "Runtime", "Log", "DOM"):
