@@ -62,8 +62,9 @@ TEST(Survey, ListsTheEntriesTheConverterVisitsInItsOrder) {
     EXPECT_EQ(read_of_entries, listed)
         << file.name << ": the converter's reads differ from the survey's from "
         << (first_difference < listed.size() ? listed_where[first_difference] : "the end")
-        << " on; a converter reads each entry's bytes in the order of its EntryBytes (the "
-           "frequency bytes, then the flag or code byte), as the survey lists them";
+        << " on; a converter reads every byte of each entry in the order of its EntryBytes (the "
+           "frequency bytes, then the flag or code byte, even one its rules ignore), as the "
+           "survey lists them";
     EXPECT_FALSE(run.writes.empty()) << file.name;
     for (const auto& [position, value] : run.writes) {
       EXPECT_TRUE(entry_positions.count(position)) << file.name << " writes " << position;
