@@ -1,7 +1,7 @@
 // Every row of the model table reaches everything a user reads about the
 // radios and everything the tests run: a sample, a file for the viewer's
-// tests, the README, both manuals, the notes on the data files and the Debian
-// package's description. A failure names the row and the piece it lacks, so
+// tests, the README, both manuals, the notes on the data files and on the
+// viewer, and the Debian package's description. A failure names the row and the piece it lacks, so
 // a new radio needs its converter, its row, and what fails here.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,19 @@ bool InTable(const std::string& path, const RowForm& row) {
   for (const std::string& line : Lines(SourceText(path))) {
     if (line.rfind("|", 0) == 0 && line.find("`" + row.extension + "`") != std::string::npos &&
         HasWord(line, row.radio) && (row.package.empty() || HasWord(line, row.package))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The table of readings of docs/orvantik-view.md: a line that names the
+// package with the radio, or with the extension where one holds several
+// packages ("KPG49D, KPG35D (DAT)").
+bool InReadings(const RowForm& row) {
+  for (const std::string& line : Lines(SourceText("docs/orvantik-view.md"))) {
+    if (line.rfind("|", 0) == 0 && HasWord(line, row.package) &&
+        (HasWord(line, row.radio) || HasWord(line, row.extension.substr(1)))) {
       return true;
     }
   }
@@ -135,6 +148,7 @@ const Piece kPieces[] = {
      [](const RowForm& row) { return InManual("man/orvantik-view.1", row); }},
     {Rows::kEvery, "no row in docs/data-files.md's table of extensions",
      [](const RowForm& row) { return InTable("docs/data-files.md", row); }},
+    {Rows::kConverted, "not named in docs/orvantik-view.md's table of readings", InReadings},
     {Rows::kConverted, "not named in the Debian package's description (cmake/Install.cmake)",
      [](const RowForm& row) { return HasWord(DebianDescription(), row.radio); }},
 };
