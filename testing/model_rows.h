@@ -23,16 +23,20 @@ struct RowForm {
   std::string run_radio;           // as a run's heading names it: "TK-x81"
   std::string package;             // "KPG49D"; empty for a retired model
 
-  // How a failure names the row: ".DAT TK-481/981 (KPG49D)".
+  // How a failure names the row: ".DAT TK-481/981 (KPG49D)". Appended, as
+  // g++ 12 at -O2 takes "x" + a temporary string for an overlapping copy.
   std::string Label() const {
-    return extension + " " + radio + (package.empty() ? "" : " (" + package + ")");
+    std::string label = extension;
+    label.append(" ").append(radio);
+    if (!package.empty()) label.append(" (").append(package).append(")");
+    return label;
   }
 };
 
 inline std::vector<RowForm> EveryRowForm(std::span<const Model> models = kModels) {
   std::vector<RowForm> rows;
   for (const Model& model : models) {
-    const std::string extension = "." + std::string(model.extension);
+    const std::string extension = std::string(".").append(model.extension);
     if (model.retired()) {
       rows.push_back({&model, nullptr, extension, std::string(model.radio), std::string(model.radio), ""});
       continue;
