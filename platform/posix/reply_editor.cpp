@@ -278,6 +278,9 @@ std::vector<ReplyEditor::Cell> ReplyEditor::LayOut(std::string_view text) const 
         // Invisible, or a mark with nothing to be drawn on: shown escaped.
         cell.columns = 4 * length;
       }
+    } else if (const std::size_t escaped = EscapedCharacterLength(text, at)) {
+      cell.end = at + escaped;  // one character, though shown byte by byte
+      cell.columns = 4 * escaped;
     }
     // A wide character never straddles two rows: the terminal puts it on the
     // next one, and the blank left in the last column is written, so that
