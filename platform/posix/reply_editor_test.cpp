@@ -264,8 +264,8 @@ TEST(ReplyEditor, EditsWithTheCursorKeysAsDosLineInputDid) {
 
 // Whatever a terminal sends as a control sequence is taken whole and typed
 // into nothing: the strings it answers with (OSC, DCS, APC, PM, SOS, ended by
-// BEL or ESC \), long CSI sequences, escapes with intermediate bytes. A string
-// never ended stops at Enter or after 4 KiB, so the reply's end is not lost.
+// BEL or ESC \), long CSI sequences, escapes with intermediate bytes, of any
+// length. A string never ended stops at Enter, so the reply's end is not lost.
 TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
   const std::string st = "\x1b\\";
   struct Case {
@@ -288,8 +288,10 @@ TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
       {"a string never ended, then Enter", "RADIO\x1b]0;never ended\r", "RADIO"},
       {"a lone Escape, then Enter", "RADIO\x1b\r", "RADIO"},
       {"CSI cut off by Enter", "RADIO\x1b[12\r", "RADIO"},
-      {"a string ended after 4 KiB", "\x1b]" + std::string(4094, 'x') + "RADIO\r", "RADIO"},
-      {"the 4 KiB include the string's start", "\x1b]" + std::string(4093, 'x') + "RADIO\r", "ADIO"},
+      {"a string of 5,000 bytes", "\x1b]52;c;" + std::string(5000, 'A') + "\x07" "ok\r", "ok"},
+      {"one of 70,000 ended by ESC \\", "R\x1bP" + std::string(70000, 'x') + st + "ADIO\r", "RADIO"},
+      {"a CSI of 5,000 bytes", "RA\x1b[" + std::string(5000, '1') + "m" "DIO\r", "RADIO"},
+      {"a long string never ended, then Enter", "RADIO\x1b]" + std::string(5000, 'x') + "\r", "RADIO"},
   };
   for (const Case& c : cases) {
     Typed typed = Type(c.keys);
