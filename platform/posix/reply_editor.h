@@ -81,6 +81,11 @@ class ReplyEditor {
   bool Change(std::size_t from, std::size_t to, std::string_view text, std::size_t after,
               std::string& echo);
 
+  // The screen row (column) of a cursor that stands place columns behind
+  // the reply's start: a cursor waiting to wrap is still in the row it filled.
+  static long Row(int start, int width, std::size_t place, bool wrap);
+  static long Column(int start, int width, std::size_t place, bool wrap);
+
   std::vector<Cell> LayOut(std::string_view text) const;
   static std::size_t EndPlace(const std::vector<Cell>& cells);
   // The place of the cursor standing at byte position at (a cell boundary).
