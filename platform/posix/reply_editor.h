@@ -29,7 +29,8 @@ class ReplyEditor {
     kEnd,     // end of input (Ctrl+D on an empty line); nothing was shown
   };
 
-  // start_column: where the cursor stands when the reply begins; width: the
+  // start_column: where the cursor stands when the reply begins, behind a
+  // question that ends with a blank ("? ", as the console asks); width: the
   // terminal's columns; escapes: the terminal takes cursor-moving escape
   // sequences (without them a key that needs one does nothing); erase: the
   // terminal's erase key besides Backspace; earlier: the replies for Up and

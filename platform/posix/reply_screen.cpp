@@ -72,10 +72,20 @@ void ReplyEditor::Resize(int width, std::optional<int> cursor_column, std::strin
   }
   // Back to the reply's start, everything from there on cleared, the line
   // drawn again for the new width, the cursor back where it was.
-  if (rows_up > 0) echo += "\x1b[" + std::to_string(rows_up) + "A";
-  echo += '\r';
-  if (start_ > 0) echo += "\x1b[" + std::to_string(start_) + "C";
-  echo += "\x1b[J";
+  if (start_ == 0 && start_column_ > 0) {
+    // The reply begins a row: the row above ends with the question's blank
+    // ("? "), written again so that the terminal wraps into the reply's row
+    // itself. Drawn there by moving the cursor, the reply would be a line of
+    // its own to the terminal, and the next rewrap would put it elsewhere.
+    echo += "\x1b[" + std::to_string(rows_up + 1) + "A\r";
+    if (width_ > 1) echo += "\x1b[" + std::to_string(width_ - 1) + "C";
+    echo += "\x1b[J ";
+  } else {
+    if (rows_up > 0) echo += "\x1b[" + std::to_string(rows_up) + "A";
+    echo += '\r';
+    if (start_ > 0) echo += "\x1b[" + std::to_string(start_) + "C";
+    echo += "\x1b[J";
+  }
   const std::size_t at = cursor_;
   place_ = 0;
   wrap_ = false;

@@ -305,10 +305,18 @@ class StandardConsole : public ConsoleIo {
     std::string echo;
     switch (WaitForInput(true)) {
       case Wait::kReady: break;
-      case Wait::kResized:
-        editor->Resize(Width(), CursorColumn(), echo);
+      case Wait::kResized: {
+        // Another change of size while the terminal answered: asked again,
+        // so that the reply is drawn for the width the terminal has now.
+        std::optional<int> column;
+        int rounds = 0;
+        do {
+          column = CursorColumn();
+        } while (TakeWindowResize() && ++rounds < 5);
+        editor->Resize(Width(), column, echo);
         WriteAll(1, echo);
         return std::nullopt;
+      }
       case Wait::kBreak:
         if (show_control_) editor->Break(echo);
         WriteAll(1, echo);
