@@ -54,11 +54,7 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
   } catch (const OutOfFileHandles&) {
     return Refused(HeadError::kIo, EMFILE);  // the folder could not be read
   } catch (const LookupFailed& failed) {
-    FileHead head = Refused(failed.kind == LookupFailed::Kind::kNoAccess ? HeadError::kNoAccess
-                            : failed.kind == LookupFailed::Kind::kBadName ? HeadError::kBadName
-                                                                          : HeadError::kIo);
-    head.reason = failed.reason;
-    return head;
+    return HeadOfFailedLookup(failed);
   }
 }
 
