@@ -106,6 +106,7 @@ class Screen {
   void Resize(int width) {
     std::vector<std::vector<std::string>> lines = LineCells();
     const auto [cursor_line, cursor_at] = LineCursor();
+    bool cursor_waits = false;
     cells_.clear();
     continued_.clear();
     width_ = width;
@@ -123,6 +124,8 @@ class Screen {
         if (line == cursor_line && i == cursor_at) {
           row_ = static_cast<int>(first / w + at / w);
           column_ = static_cast<int>(at % w);
+          // At the end of its line and of a row: held there, waiting to wrap.
+          cursor_waits = at > 0 && at % w == 0 && i == old.size();
         }
         if (i == old.size() || old[i].empty()) continue;  // a wide one's right half goes with it
         const bool wide = i + 1 < old.size() && old[i + 1].empty();
@@ -131,12 +134,19 @@ class Screen {
         if (wide) laid[at++] = "";
       }
       std::size_t rows = std::max<std::size_t>(1, (at + w - 1) / w);
-      if (line == cursor_line) rows = std::max(rows, static_cast<std::size_t>(row_) - first / w + 1);
+      if (line == cursor_line && !cursor_waits) {
+        rows = std::max(rows, static_cast<std::size_t>(row_) - first / w + 1);
+      }
       laid.resize(rows * w, " ");
       cells_.insert(cells_.end(), laid.begin(), laid.end());
       for (std::size_t r = 0; r < rows; ++r) continued_.push_back(r > 0);
     }
     waiting_ = false;
+    if (cursor_waits) {
+      --row_;
+      column_ = width_ - 1;
+      waiting_ = true;
+    }
     last_cell_ = nullptr;
   }
 
@@ -189,7 +199,8 @@ class Screen {
     last_cell_ = nullptr;
   }
 
-  int Column() const { return column_; }
+  // As the terminal reports it: one past the last column while a wrap is held.
+  int Column() const { return waiting_ ? width_ : column_; }
 
   // The text from the start column on, trailing blanks cut.
   std::string Text(int start) const {

@@ -52,6 +52,9 @@ void ReplyEditor::Resize(int width, std::optional<int> cursor_column, std::strin
     laid_out += cell.columns;
   }
   long rows_up = static_cast<long>(laid_out / columns) - start_column_ / width;
+  // A line laid out to the end of a row leaves the cursor there, waiting to
+  // wrap (tmux reports it one past the last column), not on the row below.
+  if (cursor_column && *cursor_column >= width && laid_out % columns == 0 && laid_out > 0) --rows_up;
   // One that keeps its rows as they were leaves the cursor in its row and
   // column (at most the last one): told where the cursor is, the reply is
   // drawn again from where it began in that row.
