@@ -51,6 +51,17 @@ inline std::vector<RowForm> EveryRowForm(std::span<const Model> models = kModels
   return rows;
 }
 
+// True when the text names the word: no letter or digit on either side of it
+// (TK-930 is not named in TK-930HD, nor .900 in .9000).
+inline bool HasWord(const std::string& text, const std::string& word) {
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end]))) return true;
+  }
+  return false;
+}
+
 // True when a file of this name and these bytes is of the row's form: its
 // extension, in any case, and the form's signature where it has one.
 inline bool IsFileOf(const RowForm& row, const std::string& name, const Bytes& bytes) {

@@ -3,7 +3,6 @@
 // extension of the model table is the one a run on such a file works on.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <sstream>
 
 #include "testing/model_rows.h"
@@ -26,15 +25,6 @@ std::string TableLine(const std::string& help, const std::string& extension) {
     if (line.rfind("  .", 0) == 0 && line.find(extension) != std::string::npos) return line;
   }
   return "";
-}
-
-// True when the text holds the word and no letter or digit follows it (TK-930, not TK-930HD).
-bool HasWord(const std::string& text, const std::string& word) {
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    if (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]))) return true;
-  }
-  return false;
 }
 
 // Every row of the model table: a file of each of its forms (the viewer's

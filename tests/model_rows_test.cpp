@@ -5,7 +5,6 @@
 // a new radio needs its converter, its row, and what fails here.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,17 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// The text holds the word with no letter or digit on either side (TK-930
-// is not in TK-930HD, .900 not in .9000).
-bool HasWord(const std::string& text, const std::string& word) {
-  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end]))) return true;
-  }
-  return false;
 }
 
 // A line of a Markdown table that names the extension (`.900`), the radio
