@@ -1,7 +1,6 @@
 #include "convert800/tk930.h"
 
 #include "convert800/kpg5d_grid.h"
-#include "runtime/entry_access.h"
 
 namespace orv {
 namespace {
@@ -10,22 +9,17 @@ void ConvertKpg5dGrid(Run& run, const std::string& data_file_name, const Kpg5dGr
   PrintHeadingLine(run, grid.radio);
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
-  file.RunBatch([&] {
-    ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
-      const EntryBytes slot = Kpg5dSlotBytes(position);
-      ConvertEntry(file, slot, [&slot](auto& entry) {
-        CodeBytes code;
-        code.low = entry.Read(slot.frequency[0]);
-        code.high = entry.Read(slot.frequency[1]);
-        const CodeBytes written = RaiseKpg5dCode(code);
-        // Every slot goes back, changed or not (a short file grows to the grid's end).
-        entry.Write(slot.frequency[0], written.low);
-        entry.Write(slot.frequency[1], written.high);
-      });
-    });
+  ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
+    const EntryBytes slot = Kpg5dSlotBytes(position);
+    CodeBytes code;
+    code.low = file.ReadByte(slot.frequency[0]);
+    code.high = file.ReadByte(slot.frequency[1]);
+    const CodeBytes written = RaiseKpg5dCode(code);
+    // Every slot goes back, changed or not (a short file grows to the grid's end).
+    file.WriteByte(slot.frequency[0], written.low);
+    file.WriteByte(slot.frequency[1], written.high);
   });
-  PrintCompletionLine(run);
-  file.Close();
+  CloseAndPrintCompletionLine(run);
 }
 
 }  // namespace

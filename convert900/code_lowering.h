@@ -6,8 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "runtime/data_file.h"
 #include "runtime/entry_bytes.h"
+#include "runtime/run.h"
 
 namespace orv {
 
@@ -80,24 +84,35 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
 
 // Reads the entry's low, high and flag byte (in that order), and when a rule
 // matches writes all three back in the same order, the flag byte even when
-// unchanged. Entry is either access of entry_access.h. Always inline, clang
-// (and so the web page) included, so that the entry's bytes stay in registers
-// in the layout's loop.
-template <typename Entry>
-[[gnu::always_inline]] inline void ConvertFlaggedEntry(Entry& file, const LoweringWindow& window,
+// unchanged. Always inline, clang (and so the web page) included, so that the
+// entry's bytes stay in registers in the layout's loop.
+[[gnu::always_inline]] inline void ConvertFlaggedEntry(RadioDataFile& file, const LoweringWindow& window,
                                                        const EntryBytes& bytes) {
   const std::int64_t low_position = bytes.frequency[0];
   const std::int64_t high_position = bytes.frequency[1];
   const std::int64_t flag_position = bytes.mark;
   FlaggedCode entry;
-  entry.low = file.Read(low_position);
-  entry.high = file.Read(high_position);
-  entry.flag = file.Read(flag_position);
+  entry.low = file.ReadByte(low_position);
+  entry.high = file.ReadByte(high_position);
+  entry.flag = file.ReadByte(flag_position);
   std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
   if (!lowered) return;
-  file.Write(low_position, lowered->low);
-  file.Write(high_position, lowered->high);
-  file.Write(flag_position, lowered->flag);
+  file.WriteByte(low_position, lowered->low);
+  file.WriteByte(high_position, lowered->high);
+  file.WriteByte(flag_position, lowered->flag);
+}
+
+// A whole run of a lowering converter: the heading, the file opened, every
+// entry the layout's walk(file, lower) hands to lower(EntryBytes) lowered by
+// the window's rules, the file closed, and "Process Complete".
+template <typename Walk>
+void RunLoweringConverter(Run& run, const std::string& data_file_name, std::string_view radio,
+                          const LoweringWindow& window, Walk&& walk) {
+  PrintHeadingLine(run, radio);
+  RadioDataFile& file = run.file;
+  file.Open(data_file_name);
+  walk(file, [&file, &window](const EntryBytes& bytes) { ConvertFlaggedEntry(file, window, bytes); });
+  CloseAndPrintCompletionLine(run);
 }
 
 }  // namespace orv

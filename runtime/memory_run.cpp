@@ -17,7 +17,7 @@ MemoryRunResult RunOnStore(const ByteStoreOpener& opener, std::vector<std::strin
     } catch (const BreakRequest&) {
       result.broke = true;
     }
-    run.file.Release();
+    run.file.CloseWithoutReport();
     result.change_count = run.change_count;
     result.writes = static_cast<int>(run.file.ByteWrites());
   }
