@@ -1,6 +1,7 @@
 #include "convert800/tk930.h"
 
 #include "convert800/kpg5d_grid.h"
+#include "runtime/entry_access.h"
 
 namespace orv {
 namespace {
@@ -11,13 +12,15 @@ void ConvertKpg5dGrid(Run& run, const std::string& data_file_name, const Kpg5dGr
   file.Open(data_file_name);
   ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
     const EntryBytes slot = Kpg5dSlotBytes(position);
-    CodeBytes code;
-    code.low = file.ReadByte(slot.frequency[0]);
-    code.high = file.ReadByte(slot.frequency[1]);
-    const CodeBytes written = RaiseKpg5dCode(code);
-    // Every slot goes back, changed or not (a short file grows to the grid's end).
-    file.WriteByte(slot.frequency[0], written.low);
-    file.WriteByte(slot.frequency[1], written.high);
+    ConvertEntry(file, slot, [&slot](EntryInCopy& entry) {
+      CodeBytes code;
+      code.low = entry.Read(slot.frequency[0]);
+      code.high = entry.Read(slot.frequency[1]);
+      const CodeBytes written = RaiseKpg5dCode(code);
+      // Every slot goes back, changed or not (a short file grows to the grid's end).
+      entry.Write(slot.frequency[0], written.low);
+      entry.Write(slot.frequency[1], written.high);
+    });
   });
   CloseAndPrintCompletionLine(run);
 }

@@ -2,6 +2,7 @@
 
 #include "convert800/tk940_steps.h"
 #include "convert900/kpg25d_lists.h"
+#include "runtime/entry_access.h"
 
 namespace orv {
 
@@ -11,15 +12,17 @@ void ConvertTk940(Run& run, const std::string& data_file_name) {
   file.Open(data_file_name);
   WalkKpg25dLists(file, [&file](const Kpg25dRecord& record) {
     const EntryBytes bytes = Kpg25dRecordBytes(record);
-    CodeBytes code;
-    code.low = file.ReadByte(bytes.frequency[0]);
-    code.high = file.ReadByte(bytes.frequency[1]);
-    const int flag = file.ReadByte(bytes.mark);
-    // The flag byte is not looked at, only written back with each step.
-    ApplyTk940Steps(code, [&](const CodeBytes& raised) {
-      file.WriteByte(bytes.frequency[0], raised.low);
-      file.WriteByte(bytes.frequency[1], raised.high);
-      file.WriteByte(bytes.mark, flag);
+    ConvertEntry(file, bytes, [&bytes](EntryInCopy& entry) {
+      CodeBytes code;
+      code.low = entry.Read(bytes.frequency[0]);
+      code.high = entry.Read(bytes.frequency[1]);
+      const int flag = entry.Read(bytes.mark);
+      // The flag byte is not looked at, only written back with each step.
+      ApplyTk940Steps(code, [&](const CodeBytes& raised) {
+        entry.Write(bytes.frequency[0], raised.low);
+        entry.Write(bytes.frequency[1], raised.high);
+        entry.Write(bytes.mark, flag);
+      });
     });
   });
   CloseAndPrintCompletionLine(run);

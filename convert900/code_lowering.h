@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/data_file.h"
+#include "runtime/entry_access.h"
 #include "runtime/entry_bytes.h"
 #include "runtime/run.h"
 
@@ -86,20 +87,20 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
 // matches writes all three back in the same order, the flag byte even when
 // unchanged. Always inline, clang (and so the web page) included, so that the
 // entry's bytes stay in registers in the layout's loop.
-[[gnu::always_inline]] inline void ConvertFlaggedEntry(RadioDataFile& file, const LoweringWindow& window,
+[[gnu::always_inline]] inline void ConvertFlaggedEntry(EntryInCopy& entry_bytes, const LoweringWindow& window,
                                                        const EntryBytes& bytes) {
   const std::int64_t low_position = bytes.frequency[0];
   const std::int64_t high_position = bytes.frequency[1];
   const std::int64_t flag_position = bytes.mark;
   FlaggedCode entry;
-  entry.low = file.ReadByte(low_position);
-  entry.high = file.ReadByte(high_position);
-  entry.flag = file.ReadByte(flag_position);
+  entry.low = entry_bytes.Read(low_position);
+  entry.high = entry_bytes.Read(high_position);
+  entry.flag = entry_bytes.Read(flag_position);
   std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
   if (!lowered) return;
-  file.WriteByte(low_position, lowered->low);
-  file.WriteByte(high_position, lowered->high);
-  file.WriteByte(flag_position, lowered->flag);
+  entry_bytes.Write(low_position, lowered->low);
+  entry_bytes.Write(high_position, lowered->high);
+  entry_bytes.Write(flag_position, lowered->flag);
 }
 
 // A whole run of a lowering converter: the heading, the file opened, every
@@ -111,7 +112,9 @@ void RunLoweringConverter(Run& run, const std::string& data_file_name, std::stri
   PrintHeadingLine(run, radio);
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
-  walk(file, [&file, &window](const EntryBytes& bytes) { ConvertFlaggedEntry(file, window, bytes); });
+  walk(file, [&file, &window](const EntryBytes& bytes) {
+    ConvertEntry(file, bytes, [&](EntryInCopy& entry) { ConvertFlaggedEntry(entry, window, bytes); });
+  });
   CloseAndPrintCompletionLine(run);
 }
 

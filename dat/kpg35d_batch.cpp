@@ -6,6 +6,7 @@
 #include "dat/dat_layout.h"
 #include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
+#include "runtime/entry_access.h"
 
 namespace orv::dat {
 namespace {
@@ -14,15 +15,15 @@ constexpr DatVariant kVariant = DatVariant::kKpg35d;
 
 // Both bytes go back every time, changed or not; no code byte here. True
 // when the field moved (one change for the field, whichever bytes moved).
-inline bool ConvertField(RadioDataFile& file, std::int64_t x_position) {
+inline bool ConvertField(EntryInCopy& file, std::int64_t x_position) {
   const std::int64_t m_position = x_position + 1;
-  const int before = MhzWord({file.ReadByte(x_position), file.ReadByte(m_position)});
+  const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
 
   const int after = MoveKpg35dWord(before);
 
   const MhzBytes written = MhzBytesOf(after);
-  file.WriteByte(x_position, written.x);
-  file.WriteByte(m_position, written.m);
+  file.Write(x_position, written.x);
+  file.Write(m_position, written.m);
   return after != before;
 }
 
@@ -33,7 +34,9 @@ bool RunKpg35dBatch(Run& run) {
   WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
     // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
     const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
-    if (ConvertField(run.file, x_position)) ++run.change_count;
+    ConvertEntry(run.file, x_position, x_position + 1, [&](EntryInCopy& entry) {
+      if (ConvertField(entry, x_position)) ++run.change_count;
+    });
   });
   run.file.SaveToMedium();
   run.console.PrintText("Proccessing Complete.");

@@ -6,6 +6,7 @@
 #include "dat/dat_layout.h"
 #include "dat/dat_walk.h"
 #include "dat/frequency_moves.h"
+#include "runtime/entry_access.h"
 
 namespace orv::dat {
 namespace {
@@ -14,19 +15,19 @@ constexpr DatVariant kVariant = DatVariant::kKpg49d;
 
 // All three bytes go back every time, changed or not. True when the
 // frequency moved (a code byte change alone is no frequency change).
-inline bool ConvertField(RadioDataFile& file, FrequencyField field, std::int64_t x_position,
+inline bool ConvertField(EntryInCopy& file, FrequencyField field, std::int64_t x_position,
                          std::int64_t code_position) {
   const std::int64_t m_position = x_position + 1;
-  const int before = MhzWord({file.ReadByte(x_position), file.ReadByte(m_position)});
-  int code = file.ReadByte(code_position);
+  const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
+  int code = file.Read(code_position);
 
   const int after = MoveKpg49dWord(field, before);
   if (code == 0x33) code = 0x32;
 
   const MhzBytes written = MhzBytesOf(after);
-  file.WriteByte(x_position, written.x);
-  file.WriteByte(m_position, written.m);
-  file.WriteByte(code_position, code);
+  file.Write(x_position, written.x);
+  file.Write(m_position, written.m);
+  file.Write(code_position, code);
   return after != before;
 }
 
@@ -40,7 +41,9 @@ bool RunKpg49dBatch(Run& run) {
     // description, cost a fifth of the field's instructions less.
     const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
     const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
-    if (ConvertField(run.file, place.field, x_position, code_position)) ++run.change_count;
+    ConvertEntry(run.file, x_position, code_position, [&](EntryInCopy& entry) {
+      if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
+    });
   });
   run.file.SaveToMedium();
   run.console.PrintText("Proccessing Complete. ");

@@ -54,10 +54,9 @@ ByteStore& RadioDataFile::Store() {
 void RadioDataFile::ClearCopy() {
   bytes_.clear();
   base_.clear();
-  base_kept_ = false;
-  loaded_ = 0;
+  size_ = loaded_ = 0;
   ForgetChanges();
-  read_end_ = write_end_ = 0;
+  read_end_ = write_end_ = entry_end_ = 0;
   disk_length_ = 0;
 }
 
@@ -76,28 +75,34 @@ void RadioDataFile::Load(std::size_t end) {
   ByteStore& store = Store();
   StoreResult<std::int64_t> length = store.Length();
   if (length.error != StoreError::kNone) FailFor(length.error, place::kDataFileRead);
-  ClearCopy();
+  // The copy's room is kept: after a reply the file is read over it, not
+  // into room cleared first.
+  base_.clear();
+  size_ = loaded_ = 0;
+  ForgetChanges();
   disk_length_ = length.value;
   const std::size_t wanted =
       static_cast<std::size_t>(std::min<std::int64_t>(disk_length_, static_cast<std::int64_t>(end)));
   bytes_.resize(wanted);
-  StoreResult<std::size_t> got = store.ReadAt(0, bytes_.data(), wanted);
+  StoreResult<std::size_t> got = store.ReadAt(0, CopyAt(0), wanted);
   if (got.error != StoreError::kNone) FailFor(got.error, place::kDataFileRead);
   bytes_.resize(got.value);  // the file shrank meanwhile
   if (got.value < wanted) disk_length_ = static_cast<std::int64_t>(got.value);
-  loaded_ = bytes_.size();
+  size_ = loaded_ = bytes_.size();
   SetFastBounds();
 }
 
 void RadioDataFile::SetFastBounds() {
-  read_end_ = watch_ != nullptr ? 0 : bytes_.size();
-  const bool slow = watch_ != nullptr || refusal_ != StoreError::kNone || failed_ || !base_kept_;
-  write_end_ = slow ? 0 : bytes_.size();
+  const bool checked = watch_ != nullptr || refusal_ != StoreError::kNone || failed_;
+  read_end_ = watch_ != nullptr ? 0 : size_;
+  write_end_ = checked || !base_kept_ ? 0 : loaded_;
+  unchecked_entry_end_ = checked ? 0 : static_cast<std::int64_t>(loaded_);
+  entry_end_ = base_kept_ ? bytes_.size() : 0;
 }
 
 // Before the first write after a commit: what the file holds, beside the copy.
 void RadioDataFile::KeepBase() {
-  base_.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded_));
+  base_.assign(CopyAt(0), CopyAt(loaded_));
   base_kept_ = true;
   SetFastBounds();
 }
@@ -107,11 +112,13 @@ void RadioDataFile::KeepBase() {
 // come in: nothing read here lengthens anything.
 bool RadioDataFile::ReadMore(std::size_t end) {
   const std::size_t loaded = loaded_;
-  if (bytes_.size() == loaded && static_cast<std::int64_t>(loaded) < disk_length_) {
+  // Only a copy that holds the whole file is lengthened or padded: below its
+  // end, the copy is the file's.
+  if (static_cast<std::int64_t>(loaded) < disk_length_ && end > loaded) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(
         disk_length_, static_cast<std::int64_t>((end + kReadStep - 1) / kReadStep * kReadStep)));
     bytes_.resize(wanted);
-    StoreResult<std::size_t> got = Store().ReadAt(static_cast<std::int64_t>(loaded), bytes_.data() + loaded,
+    StoreResult<std::size_t> got = Store().ReadAt(static_cast<std::int64_t>(loaded), CopyAt(loaded),
                                                   wanted - loaded);
     if (got.error != StoreError::kNone) {
       bytes_.resize(loaded);  // nothing of the failed read is taken for the file's
@@ -119,11 +126,35 @@ bool RadioDataFile::ReadMore(std::size_t end) {
     }
     bytes_.resize(loaded + got.value);
     if (loaded + got.value < wanted) disk_length_ = static_cast<std::int64_t>(loaded + got.value);
-    loaded_ = bytes_.size();
-    if (base_kept_) base_.insert(base_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(loaded), bytes_.end());
+    size_ = loaded_ = bytes_.size();
+    if (base_kept_) base_.insert(base_.end(), CopyAt(loaded), CopyAt(loaded_));
     SetFastBounds();
   }
-  return bytes_.size() >= end;
+  return size_ >= end;
+}
+
+std::uint8_t* RadioDataFile::EntryCopySlow(std::int64_t first_position, std::int64_t last_position) {
+  Store();
+  if (first_position < 1) Fail(kBadRecordNumber, place::kDataFileRead);
+  if (!base_kept_) KeepBase();
+  const std::size_t end = static_cast<std::size_t>(last_position);
+  ReadMore(end);
+  if (bytes_.size() < end) bytes_.resize(end, 0);  // past the end: zeros, no part of the file yet
+  SetFastBounds();
+  return bytes_.data() + (first_position - 1);
+}
+
+void RadioDataFile::Lengthen(std::int64_t lowest, std::int64_t highest) {
+  size_ = std::max(size_, static_cast<std::size_t>(highest));
+  lengthened_from_ = std::min(lengthened_from_, static_cast<std::size_t>(lowest - 1));
+  SetFastBounds();
+}
+
+void RadioDataFile::CheckEntryWrite(std::int64_t position, int value) {
+  if (value < 0 || value > 255) Fail(kIllegalFunctionCall, place::kDataFileWrite);
+  if (refusal_ != StoreError::kNone) FailFor(refusal_, place::kDataFileWrite);
+  if (failed_) Fail(kDeviceIoError, place::kDataFileWrite);
+  if (watch_ != nullptr) watch_->Wrote(position, value);
 }
 
 int RadioDataFile::ReadSlow(std::int64_t position) {
@@ -131,7 +162,7 @@ int RadioDataFile::ReadSlow(std::int64_t position) {
   if (position < 1) Fail(kBadRecordNumber, place::kDataFileRead);
   if (watch_ != nullptr) watch_->Read(position);
   const std::size_t offset = static_cast<std::size_t>(position - 1);
-  if (offset >= bytes_.size() && !ReadMore(offset + 1)) return 0;
+  if (offset >= size_ && !ReadMore(offset + 1)) return 0;
   return bytes_[offset];
 }
 
@@ -144,19 +175,20 @@ void RadioDataFile::WriteSlow(std::int64_t position, int value) {
   if (watch_ != nullptr) watch_->Wrote(position, value);
   const std::size_t offset = static_cast<std::size_t>(position - 1);
   if (!base_kept_) KeepBase();
-  if (offset >= bytes_.size() && !ReadMore(offset + 1)) {
-    bytes_.resize(offset + 1, 0);  // lengthened by this run
+  if (offset >= loaded_) ReadMore(offset + 1);
+  if (offset >= loaded_) {
+    if (offset >= bytes_.size()) bytes_.resize(offset + 1, 0);  // lengthened by this run, the gap 0
+    size_ = std::max(size_, offset + 1);
+    lengthened_from_ = std::min(lengthened_from_, offset);
     SetFastBounds();
   }
   bytes_[offset] = static_cast<std::uint8_t>(value);
-  changed_first_ = std::min(changed_first_, offset);
-  changed_last_ = std::max(changed_last_, offset);
-  ++byte_writes_;
+  changed_ = true;
 }
 
 std::int64_t RadioDataFile::Size() {
   Store();
-  return std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
+  return std::max(disk_length_, static_cast<std::int64_t>(size_));
 }
 
 // A stop drops the changes: the file stays as it was at the last commit.
@@ -174,22 +206,39 @@ void RadioDataFile::TakeStop() {
 }
 
 void RadioDataFile::ForgetChanges() {
-  changed_first_ = std::numeric_limits<std::size_t>::max();
-  changed_last_ = 0;
+  base_kept_ = changed_ = false;
+  lengthened_from_ = std::numeric_limits<std::size_t>::max();
 }
 
 // The copy back to what the file holds (what lengthened it goes too).
 void RadioDataFile::DropChanges() {
-  if (HasChanges() && changed_first_ < loaded_) {
-    // Anything changed was written after the base was kept.
-    assert(base_kept_);
-    const std::size_t end = std::min(changed_last_ + 1, loaded_);
-    std::memcpy(bytes_.data() + changed_first_, base_.data() + changed_first_, end - changed_first_);
-  }
-  bytes_.resize(loaded_);
+  if (HasChanges() && loaded_ > 0) std::memcpy(CopyAt(0), base_.data(), loaded_);
+  bytes_.resize(loaded_);  // what lengthened the copy, and its zeros past the end, go too
+  size_ = loaded_;
   ForgetChanges();
   SetFastBounds();
 }
+
+namespace {
+
+// Where two stretches of bytes first differ (or `end`), from `first` on;
+// mostly whole blocks at a time, so that a long unchanged stretch costs little.
+std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t first, std::size_t end) {
+  constexpr std::size_t kBlock = 64;
+  while (end - first >= kBlock && std::memcmp(a + first, b + first, kBlock) == 0) first += kBlock;
+  while (first < end && a[first] == b[first]) ++first;
+  return first;
+}
+
+// The same from the end: where the last difference ends (or `first`).
+std::size_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::size_t first, std::size_t end) {
+  constexpr std::size_t kBlock = 64;
+  while (end - first >= kBlock && std::memcmp(a + end - kBlock, b + end - kBlock, kBlock) == 0) end -= kBlock;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return end;
+}
+
+}  // namespace
 
 // Where the copy differs from what the file holds, from the first changed
 // byte to the last (and to the end of what lengthens the file); nothing when
@@ -197,15 +246,13 @@ void RadioDataFile::DropChanges() {
 std::optional<RadioDataFile::Span> RadioDataFile::ChangedSpan() const {
   const std::uint8_t* now = bytes_.data();
   const std::uint8_t* was = base_.data();
-  std::size_t first = changed_first_;
-  std::size_t end = std::min(changed_last_ + 1, loaded_);
-  while (first < end && now[first] == was[first]) ++first;
-  while (end > first && now[end - 1] == was[end - 1]) --end;
-  if (bytes_.size() > loaded_) {
+  std::size_t first = FirstDifference(now, was, 0, loaded_);
+  std::size_t end = LastDifferenceEnd(now, was, first, loaded_);
+  if (size_ > loaded_) {
     // What lengthens the file starts at the first byte written past its
     // end; the gap before that reads as 0 once written past.
-    if (first >= end) first = std::max(changed_first_, loaded_);
-    end = bytes_.size();
+    if (first >= end) first = lengthened_from_;
+    end = size_;
   }
   if (first >= end) return std::nullopt;
   return Span{first, end};
@@ -232,12 +279,12 @@ void RadioDataFile::WriteChanges() {
     touch_pending_ = unchecked_ = true;  // written back as it was: still a write
   } else {
     ByteStore& store = Store();
-    const bool lengthens = static_cast<std::int64_t>(bytes_.size()) > disk_length_;
-    StoreError refused = lengthens ? store.Reserve(static_cast<std::int64_t>(bytes_.size())) : StoreError::kNone;
+    const bool lengthens = static_cast<std::int64_t>(size_) > disk_length_;
+    StoreError refused = lengthens ? store.Reserve(static_cast<std::int64_t>(size_)) : StoreError::kNone;
     std::size_t taken = 0;
     if (refused == StoreError::kNone) {
       StoreResult<std::size_t> wrote = store.WriteAt(static_cast<std::int64_t>(span->first),
-                                                     bytes_.data() + span->first, span->end - span->first);
+                                                     CopyAt(span->first), span->end - span->first);
       refused = wrote.error;
       taken = wrote.value;
     }
@@ -246,11 +293,11 @@ void RadioDataFile::WriteChanges() {
     if (refused != StoreError::kNone) PutBack(*span, span->end - span->first, refused, true);
     ++commits_written_;
     unchecked_ = true;
-    disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(bytes_.size()));
-    loaded_ = bytes_.size();
+    disk_length_ = std::max(disk_length_, static_cast<std::int64_t>(size_));
+    loaded_ = size_;
   }
+  bytes_.resize(size_);  // the zeros an entry past the end brought in go
   // The file now holds the whole copy; the next write keeps its base anew.
-  base_kept_ = false;
   ForgetChanges();
   SetFastBounds();
 }
@@ -273,7 +320,7 @@ void RadioDataFile::PutBack(const Span& span, std::size_t taken, StoreError erro
     undo = store.WriteAt(static_cast<std::int64_t>(span.first), base_.data() + span.first,
                          put_back_end - span.first).error;
   }
-  const bool lengthens = static_cast<std::int64_t>(bytes_.size()) > disk_length_;
+  const bool lengthens = static_cast<std::int64_t>(size_) > disk_length_;
   if (undo == StoreError::kNone && lengthens) undo = store.Truncate(disk_length_);
   if (undo == StoreError::kNone && (taken > 0 || lengthens)) undo = store.Sync();
   const std::string name = platform::ShownForTerminal(name_);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_store.h"
@@ -36,6 +37,26 @@ using ByteStoreOpener = std::function<std::unique_ptr<ByteStore>(const std::stri
 
 // Opens a file on the disk, as the real program does.
 std::unique_ptr<ByteStore> OpenDiskStore(const std::string& name);
+
+// An allocator whose vectors grow without zeroing the new bytes first: the
+// copy grows only to be read into at once (and lengthening asks for zeros).
+// On the largest files the zeroing was a thirtieth of a run's instructions.
+template <typename T>
+struct GrowsUncleared : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = GrowsUncleared<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using CopyBytes = std::vector<std::uint8_t, GrowsUncleared<std::uint8_t>>;
 
 // For tests that follow, in order, every byte a converter reads and writes.
 class ByteWatch {
@@ -70,13 +91,39 @@ class RadioDataFile {
     const std::uint64_t offset = static_cast<std::uint64_t>(position - 1);
     if (offset >= write_end_ || static_cast<unsigned>(value) > 255u) return WriteSlow(position, value);
     bytes_[offset] = static_cast<std::uint8_t>(value);
-    if (offset < changed_first_) changed_first_ = offset;
-    if (offset > changed_last_) changed_last_ = offset;
-    ++byte_writes_;
   }
 
   // The file's length in bytes, with this run's writes.
   std::int64_t Size();
+
+  // The run's copy of an entry's bytes, from first_position to last_position
+  // (see entry_access.h, the one way a converter reaches them): read from the
+  // file as far as it reaches, 0 past its end. A position below 1 fails here,
+  // as the entry's first read would.
+  std::uint8_t* EntryCopy(std::int64_t first_position, std::int64_t last_position) {
+    const std::uint64_t first = static_cast<std::uint64_t>(first_position - 1);
+    const std::uint64_t last = static_cast<std::uint64_t>(last_position - 1);
+    if (first < entry_end_ && last < entry_end_) [[likely]] return bytes_.data() + first;
+    return EntryCopySlow(first_position, last_position);
+  }
+  // Whether the writes of an entry that ends at last_position must be
+  // checked one by one (a watched or refused file, or an entry past the
+  // file's own bytes, whose writes lengthen it), and where those bytes end.
+  bool EntryWritesChecked(std::int64_t last_position) const { return last_position > unchecked_entry_end_; }
+  bool Watched() const { return watch_ != nullptr; }
+  std::int64_t LoadedEnd() const { return static_cast<std::int64_t>(loaded_); }
+  // An entry's write that must be checked: a value no byte holds, a refused
+  // file (both throw), or a watched one (noted).
+  void CheckEntryWrite(std::int64_t position, int value);
+  void NoteEntryRead(std::int64_t position) {
+    if (watch_ != nullptr) watch_->Read(position);
+  }
+  // The entry wrote; past the file's end from `lowest` to `highest` (none
+  // when lowest > highest), which lengthens the copy.
+  void EntryWritten(std::int64_t lowest, std::int64_t highest) {
+    changed_ = true;
+    if (lowest <= highest) [[unlikely]] Lengthen(lowest, highest);
+  }
 
   // The console's moments (set up by Run). Before the screen changes: the
   // copy's changes are committed, unless a stop was asked for meanwhile
@@ -107,8 +154,6 @@ class RadioDataFile {
     watch_ = watch;
     SetFastBounds();
   }
-  // Bytes the converters asked to write, changed or not (for tests).
-  long ByteWrites() const { return byte_writes_; }
 
  private:
   struct Span {
@@ -116,12 +161,15 @@ class RadioDataFile {
     std::size_t end;
   };
 
-  bool HasChanges() const { return changed_first_ <= changed_last_; }
+  bool HasChanges() const { return changed_; }
   int ReadSlow(std::int64_t position);
   void WriteSlow(std::int64_t position, int value);
   ByteStore& Store();
   void Load(std::size_t end);
   bool ReadMore(std::size_t end);
+  std::uint8_t* EntryCopySlow(std::int64_t first_position, std::int64_t last_position);
+  void Lengthen(std::int64_t lowest, std::int64_t highest);
+  std::uint8_t* CopyAt(std::size_t offset) { return bytes_.data() + offset; }
   void KeepBase();
   void SetFastBounds();
   std::optional<Span> ChangedSpan() const;
@@ -141,22 +189,26 @@ class RadioDataFile {
   StoreError refusal_ = StoreError::kNone;
   ByteWatch* watch_ = nullptr;
 
-  std::vector<std::uint8_t> bytes_;  // the run's copy of [0, bytes_.size())
-  std::size_t loaded_ = 0;           // the copy's first bytes that the file holds too
-  // What the file holds over [0, loaded_), kept from the first write after a
-  // commit on (most reads of a file are never written): it finds the changes
-  // and puts the file back after a refused write.
+  // The run's copy: [0, size_) the file as this run sees it, then (while an
+  // entry reaches past the end) zeros that are no part of it.
+  CopyBytes bytes_;
+  std::size_t size_ = 0;
+  std::size_t loaded_ = 0;  // the copy's first bytes that the file holds too
+  // What the file holds over [0, loaded_), kept at the first entry or write
+  // after a commit: it finds the changes and puts the file back after a
+  // refused write.
   std::vector<std::uint8_t> base_;
   bool base_kept_ = false;
+  bool changed_ = false;          // written since the last commit
+  // The last position an entry may reach whose writes need no checks (0 for a
+  // watched or refused file: all are checked).
+  std::int64_t unchecked_entry_end_ = 0;
   std::size_t read_end_ = 0;      // reads below this take the fast path
-  std::size_t write_end_ = 0;     // writes below this take the fast path
+  std::size_t write_end_ = 0;     // writes below this take the fast path (none past what the file holds)
+  std::size_t entry_end_ = 0;     // entries below this take the fast path
   std::int64_t disk_length_ = 0;  // the file's length on the medium
-  // The lowest and highest offset written since the last commit (none when
-  // first > last).
-  std::size_t changed_first_ = std::numeric_limits<std::size_t>::max();
-  std::size_t changed_last_ = 0;
-
-  long byte_writes_ = 0;
+  // The first byte written past what the file holds, since the last commit.
+  std::size_t lengthened_from_ = std::numeric_limits<std::size_t>::max();
   int commits_written_ = 0;     // commits that reached the file since it was opened
   bool touch_pending_ = false;  // writes were asked for that changed nothing
   bool unchecked_ = false;      // written or touched since the name was last checked

@@ -73,7 +73,6 @@ TEST(RadioDataFile, ChangesStayInTheCopyUntilTheScreenChangesAndGoInOneWrite) {
   expected[12] = 0xBB;
   expected[15000] = 0xCC;
   EXPECT_EQ(file.bytes, expected);
-  EXPECT_EQ(run.file.ByteWrites(), 4);
 
   run.console.PrintLine("again");
   EXPECT_EQ(file.write_calls, 1) << "what reached the file is not written again";

@@ -19,7 +19,6 @@ MemoryRunResult RunOnStore(const ByteStoreOpener& opener, std::vector<std::strin
     }
     run.file.CloseWithoutReport();
     result.change_count = run.change_count;
-    result.writes = static_cast<int>(run.file.ByteWrites());
   }
   result.screen = io.Screen();
   result.key_waits = io.KeyWaits();
