@@ -1,4 +1,4 @@
-// The run's copy of the data file: what is held and when it reaches the file,
+// The run's copy of the data file: when its changes reach the file,
 // which bytes a write carries, and what is read after a reply.
 #include "runtime/data_file.h"
 

@@ -58,7 +58,7 @@ std::vector<std::string> Calls(const Kind& kind, FaultyFile file) {
   return file.calls;
 }
 
-TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
+TEST(FaultCommit, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
     MemoryRunResult whole = RunKind(kind, FaultyFile{kind.bytes});
@@ -103,7 +103,7 @@ TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheComp
 // The batch's write refused after taking none, some or nearly all of its
 // bytes: every converter's file is left as it was, the report and the error
 // stream say so.
-TEST(FaultHeldWrites, ARefusedWriteOfEveryConverterLeavesTheFileAsItWas) {
+TEST(FaultCommit, ARefusedWriteOfEveryConverterLeavesTheFileAsItWas) {
   for (const Kind& kind : Kinds()) {
     for (std::size_t taken : {0u, 1u, 7u, 1000000u}) {
       SCOPED_TRACE(kind.what + ", the write takes " + std::to_string(taken) + " bytes");
