@@ -355,6 +355,77 @@ TEST(FaultDataFile, FlushToTheMediumFailingPutsTheFileBackAndIsReportedInsteadOf
   }
 }
 
+// A close that fails once the changes are synced: the TK converters close
+// before their completion line, so the report alone shows; a DAT batch shows
+// its completion line after the sync, then closes and reports. Either way the
+// error stream says that the changes had reached the medium, and they did.
+TEST(FaultDataFile, CloseFailingAfterTheSyncIsReportedAndSaysTheChangesReachedTheMedium) {
+  struct Case {
+    std::string what;
+    std::string name;
+    Bytes bytes;
+    std::string input;
+    bool completion_first;
+  } cases[] = {
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", false},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", false},
+      {"TK-940", "RADIO.810", testkit::Kpg25dTypical(0x8000), "", false},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "", false},
+      {"KPG49D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir plain_dir;
+    plain_dir.Write(c.name, c.bytes);
+    RunOptions options;
+    options.input = c.input;
+    const ProgramRun plain = RunProgram(plain_dir, {c.name}, options);
+    ASSERT_EQ(plain.exit_code, 0);
+    const std::string completion = c.completion_first ? "Proccessing Complete" : "Process Complete\n";
+    const std::size_t at = plain.out.rfind(completion);
+    ASSERT_NE(at, std::string::npos) << plain.out;
+
+    ScratchDir dir;
+    dir.Write(c.name, c.bytes);
+    DataFileCalls calls(c.name);
+    bool refused = false;
+    auto run = RunTraced(dir, {c.name}, c.input, [&](const TraceStep& step) {
+      calls.Note(step);
+      if (step.entry && step.number == SYS_close && calls.OnFile(step) && !refused) {
+        refused = true;
+        return EIO;
+      }
+      return 0;
+    });
+    if (!run) GTEST_SKIP() << NoTraceReason();
+    ASSERT_TRUE(refused);
+    const std::string before = c.completion_first ? plain.out : plain.out.substr(0, at);
+    EXPECT_EQ(run->out, before + FailureReport("Device I/O error", "0002:0040"));
+    EXPECT_EQ(run->err, "orvantik: Device I/O error in module ORVANTIK at address 0002:0040\n"
+                        "orvantik: " + c.name + ": the changes had already reached the medium\n");
+    EXPECT_EQ(run->exit_code, 255);
+    EXPECT_EQ(dir.Read(c.name), plain_dir.Read(c.name));
+  }
+}
+
+// A read one byte past the end (a TK-431 block whose lead byte lies just past
+// a file cut at a block's end) reads 0 and never lengthens the file.
+TEST(FaultDataFile, AReadPastTheEndNeverLengthensTheFile) {
+  for (std::size_t cut : {256u, 512u, 1024u}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    Bytes bytes = testkit::Tk431Typical();
+    bytes.resize(cut);
+    ScratchDir dir;
+    dir.Write("RADIO.900", bytes);
+    ProgramRun run = RunProgram(dir, {"RADIO.900"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(AfterBanner(run.out), "Processing data file for TK-431..\nProcess Complete\n");
+    const Bytes after = dir.Read("RADIO.900");
+    EXPECT_EQ(after.size(), cut);
+    EXPECT_EQ(after, fuzz::ModelTk431(bytes).bytes);
+  }
+}
+
 // While the mode question waits, another program changes the file: a byte the
 // conversion does not touch keeps the new value, a file cut short stays short,
 // and a file deleted or renamed over is reported, with no completion line.
