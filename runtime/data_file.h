@@ -175,7 +175,7 @@ class RadioDataFile {
   std::optional<Span> ChangedSpan() const;
   void WriteChanges();
   [[noreturn]] void PutBack(const Span& span, std::size_t taken, StoreError error, bool after_sync);
-  [[noreturn]] void FailSurroundings(StoreError error, bool at_read);
+  [[noreturn]] void FailReading(StoreError error);
   std::string LeftAsItWas() const;
   void DropChanges();
   void ForgetChanges();
