@@ -62,7 +62,10 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
   bool changed = false;
   // Each rule sees what the rules before it left; a result never lies in a
   // later rule's range, so at most one applies.
-#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  // Unrolled, each rule's bounds and amounts become constants in the code: without
+  // it g++ walks the array for every entry (the worst TK-941 file took 949,868
+  // instructions instead of 575,122).
+#pragma GCC unroll 8
   for (const LoweringRule& rule : kLoweringRules) {
     const int code = entry.high * 256 + entry.low;
     const int base = window.base_high * 256;
