@@ -40,15 +40,6 @@ Bytes Tk941FarApart() {
   return bytes;
 }
 
-// List 0 converted, then the next list's pointer overflows.
-Bytes Tk941Damaged() {
-  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
-  SetKpg25dList(bytes, 0, 0x6850, 1);
-  SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
-  SetKpg25dList(bytes, 1, 0xE5E9, 1);
-  return bytes;
-}
-
 Bytes TuneditFile() {
   DatFileBuilder b(DatVariant::kKpg49d);
   b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
@@ -64,7 +55,7 @@ std::vector<Case> Cases() {
       {"KPG49D batch", "RADIO.DAT", DatTypical(DatVariant::kKpg49d), {""}, {}},
       {"Tunedit, two entries", "RADIO.DAT", TuneditFile(),
        {"e", "3", "20", "R", "927.5", "T", "927.5", "q", "0"}, {"e", "3", "20", "R", "927.5", "q", "0"}},
-      {"TK-941 damaged after list 0", "RADIO.910", Tk941Damaged(), {}, {}},
+      {"TK-941 damaged after list 0", "RADIO.910", OverflowingTk941(), {}, {}},
   };
 }
 
