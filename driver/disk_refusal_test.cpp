@@ -99,6 +99,7 @@ TEST(DiskRefusals, EveryRefusedCallLeavesTheFileAsItWasConvertedOrAsTheReportSay
     const bool damaged = converted.failure.has_value();
     Bytes first_entry;
     if (!c.first_entry_replies.empty()) first_entry = Reference(c, c.first_entry_replies).bytes;
+    bool left_as_it_was = false, first_entry_only = false;
     for (const Refusal& refusal : EveryRefusal()) {
       SCOPED_TRACE(c.what + ", " + Named(refusal));
       ScratchDir dir;
@@ -123,6 +124,7 @@ TEST(DiskRefusals, EveryRefusedCallLeavesTheFileAsItWasConvertedOrAsTheReportSay
           EXPECT_NE(run.screen.find("Complete"), std::string::npos);
         }
       } else if (after == c.bytes) {
+        left_as_it_was = true;
         ASSERT_TRUE(run.failure) << "the file was left alone without a word";
         EXPECT_EQ(run.screen.find("Complete"), std::string::npos) << run.screen;
         if (!aside.empty()) {
@@ -131,11 +133,14 @@ TEST(DiskRefusals, EveryRefusedCallLeavesTheFileAsItWasConvertedOrAsTheReportSay
       } else {
         ASSERT_FALSE(first_entry.empty()) << "the file is neither as it was nor converted";
         EXPECT_EQ(after, first_entry);
+        first_entry_only = true;
         ASSERT_TRUE(run.failure);
         EXPECT_EQ(aside, c.name + ": the file was left as it was before this entry (the entries accepted "
                                   "before it stay)");
       }
     }
+    EXPECT_TRUE(left_as_it_was) << c.what << ": no refusal reached the file's write";
+    EXPECT_EQ(first_entry_only, !first_entry.empty()) << c.what;
   }
 }
 
