@@ -67,9 +67,8 @@ MemoryRunResult RunCase(const Case& c, const ByteStoreOpener& opener, std::vecto
 // The same run over memory, nothing refused: what the file is once converted.
 MemoryRunResult Reference(const Case& c, std::vector<std::string> replies) {
   MemoryFile file{c.bytes};
-  MemoryRunResult result = RunOnStore([&file](const std::string&) { return OpenMemoryStore(file); },
-                                      std::move(replies),
-                                      [&](Run& run) { RunModelRoutine(run, ModelCodeForName(c.name), c.name); });
+  MemoryRunResult result =
+      RunCase(c, [&file](const std::string&) { return OpenMemoryStore(file); }, std::move(replies));
   result.bytes = file.bytes;
   return result;
 }
