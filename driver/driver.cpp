@@ -184,7 +184,7 @@ int RunDriver(std::string_view command_line, platform::ConsoleIo& io,
       }
       run.file.Close();
       // A stop that came once the final write had begun (or where nothing was
-      // held) takes effect now that the completion line is out.
+      // changed) takes effect now that the completion line is out.
       switch (platform::TakeStopRequest()) {
         case platform::StopRequest::kNone: break;
         case platform::StopRequest::kInterrupt: throw BreakRequest{};

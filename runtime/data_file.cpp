@@ -220,7 +220,9 @@ void RadioDataFile::Reread() {
 
 void RadioDataFile::SaveToMedium() {
   if (!store_ || failed_) return;
-  Commit();  // a stop asked for before this point still drops the changes
+  // A stop asked for before this point drops the changes (if any), and no
+  // completion line follows.
+  if (!saving_ && platform::StopAsked()) TakeStop();
   saving_ = true;
   CommitBeforeReport();
   ByteStore& store = Store();

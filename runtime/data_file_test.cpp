@@ -437,6 +437,15 @@ TEST(RadioDataFile, StopDuringABatchDropsItsChanges) {
     run.file.CloseWithoutReport();
     if (file.bytes != before) return 6;
     if (file.write_calls != 0) return 7;
+    // A batch that changed nothing: the stop still comes before the save.
+    run.file.Open("RADIO.810");
+    run.file.ReadByte(1);
+    raise(SIGINT);
+    try {
+      run.file.SaveToMedium();
+      return 8;
+    } catch (const BreakRequest&) {
+    }
     return 0;
   }).code;
   EXPECT_EQ(result, 0);
