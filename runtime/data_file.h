@@ -129,8 +129,9 @@ class RadioDataFile {
   // copy's changes are committed, unless a stop was asked for meanwhile
   // (then they are dropped and the stop takes effect).
   void Commit();
-  // Before a failure or break report: the changes are committed; no stop is
-  // taken. A failure to commit them is thrown.
+  // Before a failure or break report: the changes are committed (dropped when
+  // a stop was asked for; it is not taken here). A failure to commit them is
+  // thrown.
   void CommitBeforeReport();
   // After a reply: the copy is read anew from the file.
   void Reread();

@@ -57,6 +57,9 @@ void RadioDataFile::Commit() {
 
 void RadioDataFile::CommitBeforeReport() {
   if (!store_ || !HasChanges()) return;
+  // A stop asked for during the walk drops its changes even when the walk
+  // then met damage: the report follows, and the stop after it.
+  if (!saving_ && platform::StopAsked()) return DropChanges();
   WriteChanges();
 }
 

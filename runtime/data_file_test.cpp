@@ -437,6 +437,15 @@ TEST(RadioDataFile, StopDuringABatchDropsItsChanges) {
     run.file.CloseWithoutReport();
     if (file.bytes != before) return 6;
     if (file.write_calls != 0) return 7;
+    // A walk that meets damage after the stop: its changes are dropped all
+    // the same, and the report follows.
+    run.file.Open("RADIO.810");
+    run.file.WriteByte(1, 0x11);
+    raise(SIGINT);
+    run.console.ReportFailure(Failure{std::string(kOverflow), place::kKpg25dListStart});
+    run.file.CloseWithoutReport();
+    if (file.bytes != before) return 9;
+    platform::TakeStopRequest();
     // A batch that changed nothing: the stop still comes before the save.
     run.file.Open("RADIO.810");
     run.file.ReadByte(1);
