@@ -137,6 +137,33 @@
     }
   }
 
+  // The Tunedit form's questions (web/tunedit_exports.cpp), each answered in JSON.
+  Object.assign(Orvantik.prototype, {
+    tuneditJson(size) {
+      const pointer = this.module._orv_tunedit_json_data();
+      return JSON.parse(new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size)));
+    },
+
+    // Every group record of a DAT file, in file order: [{ system, record, group,
+    // rx, tx, editable, why }], rx and tx as Tunedit shows them; [] for a file
+    // Tunedit does not open.
+    tuneditGroups(name, bytes) {
+      if (!(bytes instanceof Uint8Array)) throw new TypeError("bytes must be a Uint8Array");
+      const size = this.withCopies([asBytes(name, "name"), bytes],
+        (...args) => this.module._orv_tunedit_groups(...args));
+      return this.tuneditJson(size);
+    },
+
+    // What Tunedit answers to a line typed as a new frequency: { verdict:
+    // "accepted" | "noChange" | "outOfRange" | "notAStep" | "redo", message
+    // (exactly as the console prints it, or ""), filled ("927.5000", or "") }.
+    checkFrequency(line) {
+      const size = this.withCopies([asBytes(line, "line")],
+        (...args) => this.module._orv_tunedit_check(...args));
+      return this.tuneditJson(size);
+    },
+  });
+
   // The module's bytes: node has zlib, a browser its DecompressionStream
   // (which reads from memory, not the network).
   async function moduleBytes() {

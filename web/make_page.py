@@ -3,7 +3,7 @@
 
 orvantik-api.js: the module's script, its WebAssembly inside (gzip, then
 base64: a third of its size), and the API (api.js). orvantik.html: one file, the style and one script inline
-(the API and page.js), under a Content-Security-Policy that allows exactly
+(the API, tunedit_form.js and page.js), under a Content-Security-Policy that allows exactly
 those two by their SHA-256 and lets the script compile WebAssembly.
 """
 import argparse
@@ -39,7 +39,10 @@ def main():
     api = api.replace(placeholder, '"' + base64.b64encode(packed).decode("ascii") + '"')
     api_script = glue.rstrip("\n") + "\n" + api
 
-    script = api_script.rstrip("\n") + "\n" + (source / "page.js").read_text(encoding="utf-8")
+    # The Tunedit form before the page's script, which starts the page at once.
+    script = "\n".join(text.rstrip("\n") for text in (
+        api_script, (source / "tunedit_form.js").read_text(encoding="utf-8"),
+        (source / "page.js").read_text(encoding="utf-8"))) + "\n"
     style = (source / "page.css").read_text(encoding="utf-8")
     # Inline, nothing in them may end their element early.
     for what, text in (("script", script), ("style", style)):
