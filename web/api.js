@@ -135,6 +135,23 @@
       const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_table(...args));
       return made ? { csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) } : null;
     }
+
+    // The radios the page takes, from the model table: [{ extension, radio,
+    // package, retired }], in the order the help lists them.
+    models() {
+      this.module._orv_models();
+      return this.slotText(SLOT.out).split("\n").filter((line) => line !== "").map((line) => {
+        const [extension, radio, pack, retired] = line.split("\t");
+        return { extension, radio, package: pack, retired: retired === "retired" };
+      });
+    }
+
+    // A name as the console shows it: its controls, direction marks and
+    // invisible characters as "\xNN", one for each byte.
+    shownName(name) {
+      this.withCopies([asBytes(name, "name")], (...args) => this.module._orv_shown_name(...args));
+      return this.slotText(SLOT.out);
+    }
   }
 
   // The Tunedit form's questions (web/tunedit_exports.cpp), each answered in JSON.

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/models.h"
 #include "platform/one_file_folder.h"
+#include "platform/terminal_text.h"
 #include "web/page_run.h"
 
 namespace {
@@ -118,6 +120,24 @@ int orv_recognise(const char* name, std::size_t name_size,
   Keep(kPackage, recognised.package);
   Keep(kWhyNot, recognised.why_not);
   return recognised.known ? 1 : 0;
+}
+
+// The radios the page takes, one line each from the model table: extension,
+// radio, package, and "retired" for a model whose files only get a notice
+// (slot out).
+void orv_models() {
+  std::string lines;
+  for (const orv::Model& model : orv::kModels) {
+    lines.append(model.extension).append("\t").append(model.radio).append("\t");
+    lines.append(model.package).append(model.retired() ? "\tretired\n" : "\t\n");
+  }
+  Keep(kOut, std::move(lines));
+}
+
+// A name as the console shows it (slot out): controls, direction marks and
+// invisible characters escaped, so that two names never look the same.
+void orv_shown_name(const char* name, std::size_t name_size) {
+  Keep(kOut, orv::platform::ShownForTerminal(std::string_view(name, name_size)));
 }
 
 const void* orv_slot_data(int slot) {
