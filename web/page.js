@@ -29,7 +29,8 @@
 
   // What tunedit_form.js hooks in: startTunedit(place, page), called once
   // the user chose Tunedit, with the element to draw in and the page's
-  // side of the dialogue (send a reply, the file, the replies so far).
+  // side of the dialogue (the API, send a reply, the file, the replies so
+  // far, show the table of a copy).
   const hooks = { startTunedit: null };
   window.OrvantikPage = hooks;
 
@@ -312,10 +313,16 @@
     answer(reply);
   }
 
+  // The table and the verdict of the copy so far, in place (the Tunedit form's Save).
+  function showCopy(bytes) {
+    const copy = orvantik.copyTable(file.name, file.bytes, bytes);
+    if (copy) showTable(copy, "Each entry, before and in the copy being edited", false);
+  }
+
   function startTunedit() {
     answer("E");
     if (hooks.startTunedit && document.body.dataset.state === "waiting") {
-      hooks.startTunedit($("tunedit-form"), { send: answer, file, replies });
+      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, showCopy });
     }
   }
 

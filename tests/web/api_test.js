@@ -82,6 +82,48 @@ function nativeRun(testCase, scratch) {
   return { run, after: fs.readFileSync(fileName) };
 }
 
+// The Tunedit form's check of a typed frequency against what the console
+// answers to the same line at the RX entry prompt of system 1, group 1.
+const typedFrequencies = ["902", "928", "927.5125", "927.50625", "901.9875", "927,5", "text", "927.51", "",
+  "0", " 927.5 ", "928.0001"];
+
+function checkFrequencyAnswers(orvantik, scratch) {
+  let failed = 0;
+  for (const name of ["kpg49d.dat", "kpg35d.dat"]) {
+    for (const typed of typedFrequencies) {
+      const testCase = { name, bytes: sample(name), replies: ["E", "1", "1", "R", typed] };
+      const { run, after } = nativeRun(testCase, scratch);
+      const out = run.stdout.toString("latin1");
+      const asked = "Enter RX Freq: (902-928mhz) ? " + typed + "\n";
+      const tail = out.slice(out.indexOf(asked) + asked.length);
+      const check = orvantik.checkFrequency(typed);
+      const changed = !after.equals(Buffer.from(testCase.bytes));
+      let agrees;
+      switch (check.verdict) {
+        case "accepted":
+          agrees = tail.startsWith("\f") && changed && tail.includes("Rx Freq. : " + check.filled + " ");
+          break;
+        case "noChange":
+          agrees = tail.startsWith("\f") && !changed && check.message === "";
+          break;
+        case "redo":
+          agrees = tail.startsWith("\n" + check.message + "\n? ") && !changed;
+          break;
+        default:
+          agrees = tail.startsWith(check.message + "Enter RX Freq") && !changed;
+      }
+      const what = "Tunedit's check of " + JSON.stringify(typed) + " in " + name + " (" + check.verdict + ")";
+      if (out.includes(asked) && agrees) {
+        console.log("ok   " + what);
+      } else {
+        failed++;
+        console.log("FAIL " + what + ": the console answered " + JSON.stringify(tail.slice(0, 60)));
+      }
+    }
+  }
+  return failed;
+}
+
 function show(bytes) {
   return JSON.stringify(Buffer.from(bytes).toString("latin1"));
 }
@@ -119,8 +161,10 @@ function show(bytes) {
       console.log("FAIL " + testCase.what + ": " + error.message);
     }
   }
+  failures += checkFrequencyAnswers(orvantik, scratch);
   fs.rmSync(scratch, { recursive: true, force: true });
-  console.log(failures === 0 ? "api_test: every case as on Linux (" + cases.length + ")"
-                             : "api_test: " + failures + " of " + cases.length + " cases differ");
+  const all = cases.length + 2 * typedFrequencies.length;
+  console.log(failures === 0 ? "api_test: every case as on Linux (" + all + ")"
+                             : "api_test: " + failures + " of " + all + " cases differ");
   process.exit(failures === 0 ? 0 : 1);
 })();
