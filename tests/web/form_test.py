@@ -6,7 +6,10 @@ Tunedit's own words; a session of several edits whose download is byte for
 byte what the Linux program writes for the same replies. Screenshots of the
 form at 1280 and 360 px are kept in the web build's screenshots/ folder.
 
-    /usr/bin/python3 tests/web/form_test.py BUILD WEB_BUILD SAMPLES_DIR
+    /usr/bin/python3 tests/web/form_test.py BUILD WEB_BUILD SAMPLES_DIR [LARGE_DIR]
+
+LARGE_DIR holds the largest layouts as the benchmark writes them (BIG49.DAT,
+BIG35.DAT): an edit on each, its download against the Linux program's.
 """
 import base64
 import os
@@ -19,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
 build, web_build, samples_dir = (os.path.abspath(a) for a in sys.argv[1:4])
+large_dir = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 orvantik = os.path.join(build, "orvantik")
 page_path = os.path.join(web_build, "web", "orvantik.html")
 shots = os.path.join(web_build, "screenshots")
@@ -244,6 +248,35 @@ def session_on(page, name, data):
     return replies
 
 
+def large_session(page, path):
+    """The largest layout: the last Edit the table shows, one edit, Finish."""
+    name = os.path.basename(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    page.open(path)
+    page.js("document.getElementById('tunedit').click()")
+    page.s.wait_for("document.querySelector('#tunedit-finish') !== null")
+    # Its records mostly repeat a group number, so the last record with each comes late in the table.
+    while page.js("!document.querySelector('button.tunedit-edit') && !document.getElementById('more-rows').hidden"):
+        page.js("document.getElementById('more-rows').click()")
+    target = page.js("(() => { const all = document.querySelectorAll('button.tunedit-edit');"
+                     " const b = all[all.length - 1]; if (!b) return null; b.focus(); return b.getAttribute('aria-label'); })()")
+    if not check(target is not None, "%s: the table offers Edit" % name):
+        return
+    _, _, system, _, group, field = target.split(" ")
+    page.enter()
+    page.type("903.0125")
+    page.enter()
+    check(not page.js("document.getElementById('tunedit-dialog').open"), "%s: the edit is saved" % name)
+    page.js("document.getElementById('tunedit-finish').click()")
+    page.s.wait_for("document.body.dataset.state === 'done'")
+    replies = ["E", system, group, field[0], "903.0125", "Q", "0"]
+    saved_name, saved = page.download()
+    code, expected = native_run(name, data, replies)
+    check(code == 0 and saved == expected and saved != data,
+          "%s: the download after an edit of system %s group %s %s is the Linux program's" % (name, system, group, field))
+
+
 def main():
     with devtools.Browser() as browser:
         session = browser.open_page()
@@ -272,6 +305,9 @@ def main():
                   "%s: at 360 px the form fits the width" % name)
             page.screenshot("form-%s-360.png" % name)
         session.call("Emulation.clearDeviceMetricsOverride")
+
+        for name in ("BIG49.DAT", "BIG35.DAT") if large_dir else ():
+            large_session(page, os.path.join(large_dir, name))
 
         for event in session.events:
             method = event["method"]
