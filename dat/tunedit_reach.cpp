@@ -45,6 +45,8 @@ std::vector<TuneditGroup> TuneditGroups(const FileBytes& bytes, DatVariant varia
       group.group_number = ByteAt(bytes, GroupNumberPosition(base, r));
       group.rx = FieldAt(bytes, base, r, FrequencyField::kRx);
       group.tx = FieldAt(bytes, base, r, FrequencyField::kTx);
+      group.rx_at = FieldBytePosition(base, r, FrequencyField::kRx, 1);
+      group.tx_at = FieldBytePosition(base, r, FrequencyField::kTx, 1);
       if (!fits) group.reach = TuneditReach::kOverflow;
       else if (!conventional) group.reach = TuneditReach::kTrunked;
       else if (!IsTuneditGroupNumber(group.group_number)) group.reach = TuneditReach::kGroupNumber;

@@ -5,6 +5,7 @@
 // the number.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct TuneditGroup {
   int later_record = -1;  // with kNumberUsedLater: the record Tunedit edits instead
   FieldBytes rx{};
   FieldBytes tx{};
+  std::int64_t rx_at = 0;  // FieldByte 1 of each field
+  std::int64_t tx_at = 0;
 };
 
 // Every group record of every present system, in file order (a record whose

@@ -156,19 +156,32 @@
 
   // The Tunedit form's questions (web/tunedit_exports.cpp), each answered in JSON.
   Object.assign(Orvantik.prototype, {
-    tuneditJson(size) {
+    tuneditText(size) {
       const pointer = this.module._orv_tunedit_json_data();
-      return JSON.parse(new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size)));
+      return new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size));
+    },
+
+    tuneditJson(size) {
+      return JSON.parse(this.tuneditText(size));
     },
 
     // Every group record of a DAT file, in file order: [{ system, record, group,
-    // rx, tx, editable, why }], rx and tx as Tunedit shows them; [] for a file
-    // Tunedit does not open.
+    // rx, tx, rxAt, txAt, editable, why }], rx and tx as Tunedit shows them,
+    // rxAt and txAt where the fields begin (the table's Position); [] for a
+    // file Tunedit does not open.
     tuneditGroups(name, bytes) {
       if (!(bytes instanceof Uint8Array)) throw new TypeError("bytes must be a Uint8Array");
       const size = this.withCopies([asBytes(name, "name"), bytes],
         (...args) => this.module._orv_tunedit_groups(...args));
       return this.tuneditJson(size);
+    },
+
+    // The rows of copyTable(name, bytes, copy).csv, its header first, of only
+    // the two fields that begin at the positions rxAt and txAt.
+    copyRows(name, bytes, copy, rxAt, txAt) {
+      const size = this.withCopies([asBytes(name, "name"), bytes, copy],
+        (...args) => this.module._orv_tunedit_copy_rows(...args, rxAt, txAt));
+      return this.tuneditText(size);
     },
 
     // What Tunedit answers to a line typed as a new frequency: { verdict:

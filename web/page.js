@@ -30,7 +30,7 @@
   // What tunedit_form.js hooks in: startTunedit(place, page), called once
   // the user chose Tunedit, with the element to draw in and the page's
   // side of the dialogue (the API, send a reply, the file, the replies so
-  // far, show the table of a copy).
+  // far, show the table of a copy, update the rows of a copy).
   const hooks = { startTunedit: null };
   window.OrvantikPage = hooks;
 
@@ -150,8 +150,13 @@
 
   // The table of entries and the notes beside it, from the viewer's CSV.
   function showTable(report, caption, firstOfFile) {
-    const noteLines = report.notes.split("\n").filter((line) => line !== "");
     table.load(report.csv, caption, firstOfFile);
+    showReport(report);
+  }
+
+  // The verdict, the warnings, the notes and the CSV of the table shown.
+  function showReport(report) {
+    const noteLines = report.notes.split("\n").filter((line) => line !== "");
     fillWithName($("verdict"), verdictText(report, noteLines));
     showWarnings(noteLines);
     $("notes").replaceChildren(...noteLines.filter((line) => !line.startsWith("Warning")).map(
@@ -313,16 +318,32 @@
     answer(reply);
   }
 
-  // The table and the verdict of the copy so far, in place (the Tunedit form's Save).
+  // The table and the verdict of the copy being edited (the Tunedit form).
   function showCopy(bytes) {
     const copy = orvantik.copyTable(file.name, file.bytes, bytes);
     if (copy) showTable(copy, "Each entry, before and in the copy being edited", false);
   }
 
+  // After a Save: the rows of the entries edited in place at once, then, once
+  // they are on screen, the verdict and the CSV of the whole copy (which for
+  // the largest files take longer than the rest of the Save).
+  let updating = 0;
+  function updateCopy(bytes, rows) {
+    table.replaceRows(rows);
+    const shownFile = file;
+    const update = ++updating;
+    requestAnimationFrame(() => setTimeout(() => {
+      if (file !== shownFile || update !== updating) return;
+      const copy = orvantik.copyTable(file.name, file.bytes, bytes);
+      if (copy) showReport(copy);
+      document.body.dataset.table = "copy-" + update;
+    }, 0));
+  }
+
   function startTunedit() {
     answer("E");
     if (hooks.startTunedit && document.body.dataset.state === "waiting") {
-      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, showCopy });
+      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, showCopy, updateCopy });
     }
   }
 

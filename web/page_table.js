@@ -143,18 +143,14 @@ const PageTable = (function () {
       const end = Math.min(this.chosen.length, this.shown + ROWS_AT_ONCE);
       const fragment = document.createDocumentFragment();
       for (let r = this.shown; r < end; ++r) {
-        const row = this.chosen[r];
         const tr = document.createElement("tr");
-        const word = this.warning(row);
-        if (word) tr.className = "warn";
-        COLUMNS.forEach(([, label, className], c) => {
+        for (const [, label, className] of COLUMNS) {
           const td = document.createElement("td");
-          td.textContent = row[this.index[c]] || "";
           td.dataset.label = label;
           if (className) td.className = className;
-          if (word && className === "status") td.dataset.mark = word;
           tr.append(td);
-        });
+        }
+        this.fill(tr, this.chosen[r]);
         fragment.append(tr);
       }
       this.parts.element.tBodies[0].append(fragment);
@@ -163,6 +159,36 @@ const PageTable = (function () {
       this.parts.more.textContent = "Show " + Math.min(left, ROWS_AT_ONCE) + " more of the " +
         this.chosen.length + " rows";
       this.parts.more.hidden = left <= 0;
+    }
+
+    // A drawn row's cells from its CSV row.
+    fill(tr, row) {
+      const word = this.warning(row);
+      tr.className = word ? "warn" : "";
+      COLUMNS.forEach(([, , className], c) => {
+        const td = tr.cells[c];
+        td.textContent = row[this.index[c]] || "";
+        if (word && className === "status") td.dataset.mark = word;
+        else delete td.dataset.mark;
+      });
+    }
+
+    // Rows of a later table of the same file in place of the rows of the
+    // same entries (by their position), redrawn where they are drawn; the
+    // rest of the table stays as it is (a Tunedit save).
+    replaceRows(csv) {
+      const rows = parseCsv(csv);
+      if (rows.shift() === undefined) return;
+      const at = this.header.indexOf("Position");
+      const fresh = new Map(rows.map((row) => [row[at], row]));
+      const swap = (row) => fresh.get(row[at]) || row;
+      this.rows = this.rows.map(swap);
+      this.chosen = this.chosen.map(swap);
+      const cell = COLUMNS.findIndex(([column]) => column === "Position");
+      for (const tr of this.parts.element.tBodies[0].rows) {
+        const row = fresh.get(tr.cells[cell].textContent);
+        if (row) this.fill(tr, row);
+      }
     }
 
     showBytes() {

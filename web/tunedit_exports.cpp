@@ -1,9 +1,11 @@
 // The module's functions for the page's Tunedit form (beside page_exports.cpp,
 // whose file and slots they leave alone): each leaves its JSON text where
-// orv_tunedit_json_data and orv_tunedit_json_size find it.
+// orv_tunedit_json_data and orv_tunedit_json_size find it (or, for the
+// rows of a copy, its CSV text).
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "web/tunedit_page.h"
 
@@ -24,6 +26,16 @@ std::size_t orv_tunedit_groups(const char* name, std::size_t name_size, const st
 // Tunedit's answer to a line typed as a new frequency; the JSON's size.
 std::size_t orv_tunedit_check(const char* line, std::size_t size) {
   json = orv::web::FrequencyCheckJson(std::string_view(line, size));
+  return json.size();
+}
+
+// The copy table's rows of the two fields that begin at rx_at and tx_at (CSV,
+// its header first), the file against the copy; the text's size.
+std::size_t orv_tunedit_copy_rows(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                                  std::size_t size, const std::uint8_t* copy, std::size_t copy_size,
+                                  int rx_at, int tx_at) {
+  json = orv::web::CopyRowsCsv(std::string(name, name_size), orv::web::Bytes(bytes, bytes + size),
+                               orv::web::Bytes(copy, copy + copy_size), {rx_at, tx_at});
   return json.size();
 }
 

@@ -7,7 +7,9 @@
 // is that program's run. Every text reaches the page as text, never as HTML.
 //
 // page.js calls OrvantikPage.startTunedit(place, page) once the user chose
-// Tunedit, page being { api, file, replies, send(reply), showCopy(bytes) }.
+// Tunedit, page being { api, file, replies, send(reply), showCopy(bytes),
+// updateCopy(bytes, rows) }: the table of the copy drawn anew, or only the
+// rows of the entries a Save changed.
 const TuneditForm = (function () {
   "use strict";
 
@@ -133,9 +135,25 @@ const TuneditForm = (function () {
         event.preventDefault();
         this.save();
       });
+      // Shown without showModal: a modal dialog's closing restyles the whole
+      // page behind it, which in a table of the largest files takes longer
+      // than the rest of a Save. Escape and a Tab kept inside do what the
+      // modal one would.
       const dialog = element("dialog", { id: "tunedit-dialog" }, form);
       dialog.setAttribute("aria-labelledby", "tunedit-dialog-heading");
-      dialog.addEventListener("close", () => this.returnFocus());
+      dialog.addEventListener("keydown", (event) => {
+        if (event.key === "Escape") {
+          event.preventDefault();
+          this.close();
+        } else if (event.key === "Tab") {
+          const stops = [...dialog.querySelectorAll("input:checked, input[type=text], button")];
+          const at = stops.indexOf(document.activeElement);
+          if (event.shiftKey && at === 0) stops[stops.length - 1].focus();
+          else if (!event.shiftKey && at === stops.length - 1) stops[0].focus();
+          else return;
+          event.preventDefault();
+        }
+      });
       return dialog;
     }
 
@@ -205,8 +223,11 @@ const TuneditForm = (function () {
       this.entry.value = "";
       this.fieldChosen();
       this.check(false);
-      this.dialog.showModal();
+      this.dialog.show();
       this.entry.focus();
+      // The row edited stays in sight above the form.
+      const covered = row ? row.getBoundingClientRect().bottom - this.dialog.getBoundingClientRect().top : 0;
+      if (covered > 0) window.scrollBy(0, covered + 8);
     }
 
     field() {
@@ -229,8 +250,12 @@ const TuneditForm = (function () {
       return check;
     }
 
+    // Closed, and the focus back on the Edit that opened it (at once: the
+    // dialog's close event comes a task later, after keys already typed).
     close() {
-      if (this.dialog.open) this.dialog.close();
+      if (!this.dialog.open) return;
+      this.dialog.close();
+      this.returnFocus();
     }
 
     returnFocus() {
@@ -263,8 +288,9 @@ const TuneditForm = (function () {
         return;
       }
       this.edits.push({ system, group, field, filled: check.filled });
-      this.page.showCopy(result.bytes);
-      this.markRows();
+      const { rxAt, txAt } = this.groups.get(system + "/" + this.editing.record);
+      this.page.updateCopy(result.bytes,
+        this.page.api.copyRows(this.page.file.name, this.page.file.bytes, result.bytes, rxAt, txAt));
       this.status.textContent = "Saved: system " + system + " group " + group + " " +
         (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.edits.length +
         (this.edits.length === 1 ? " edit" : " edits") + " so far; Finish to get the copy.";

@@ -1,9 +1,14 @@
 #include "web/tunedit_page.h"
 
+#include <algorithm>
+
 #include "dat/dat_layout.h"
 #include "dat/tunedit_frequency.h"
 #include "dat/tunedit_reach.h"
 #include "platform/ascii.h"
+#include "platform/terminal_text.h"
+#include "view/report_forms.h"
+#include "view/survey.h"
 #include "view/view_model.h"
 
 namespace orv::web {
@@ -53,7 +58,9 @@ std::string TuneditGroupsJson(const std::string& name, const Bytes& bytes) {
     json += "{\"system\":" + std::to_string(group.system) + ",\"record\":" +
             std::to_string(group.record) + ",\"group\":" + std::to_string(group.group_number) +
             ",\"rx\":" + Quoted(dat::FrequencyText(group.rx)) +
-            ",\"tx\":" + Quoted(dat::FrequencyText(group.tx)) + ",\"editable\":" +
+            ",\"tx\":" + Quoted(dat::FrequencyText(group.tx)) +
+            ",\"rxAt\":" + std::to_string(group.rx_at) + ",\"txAt\":" + std::to_string(group.tx_at) +
+            ",\"editable\":" +
             (group.reach == dat::TuneditReach::kEditable ? "true" : "false") +
             ",\"why\":" + Quoted(dat::TuneditReachText(group)) + "}";
   }
@@ -65,6 +72,28 @@ std::string FrequencyCheckJson(std::string_view line) {
   return "{\"verdict\":" + Quoted(VerdictName(check.verdict)) +
          ",\"message\":" + Quoted(dat::EntryRefusal(check.verdict)) +
          ",\"filled\":" + Quoted(check.filled) + "}";
+}
+
+std::string CopyRowsCsv(const std::string& name, const Bytes& bytes, const Bytes& copy,
+                        const std::vector<std::int64_t>& firsts) {
+  const view::Recognition recognition = view::RecogniseModel(name, bytes);
+  if (!recognition.model) return "";
+  // The survey of one file is the same at every Save: it is kept.
+  static std::string surveyed_name;
+  static Bytes surveyed_bytes;
+  static std::vector<view::SurveyEntry> entries;
+  if (surveyed_name != name || surveyed_bytes != bytes) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    entries = view::SurveyFile(*recognition.model, bytes, size).Entries();
+    surveyed_name = name;
+    surveyed_bytes = bytes;
+  }
+  view::CsvRows rows(recognition.model->radio, platform::ShownForTerminal(name));
+  for (const view::SurveyEntry& entry : entries) {
+    if (std::find(firsts.begin(), firsts.end(), entry.first()) == firsts.end()) continue;
+    rows.Add(view::RowOf(view::ChangeRecord(entry, bytes, copy, static_cast<std::int64_t>(bytes.size()))));
+  }
+  return rows.Text();
 }
 
 }  // namespace orv::web

@@ -4,16 +4,19 @@
 // editor's rules in dat/, so the form never disagrees with the console.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "web/page_run.h"
 
 namespace orv::web {
 
 // [{"system":1,"record":0,"group":3,"rx":"935.5125","tx":"896.5125",
-//   "editable":true,"why":""}, ...] in file order; [] for a file Tunedit does
-// not open (not a DAT file of a package orvantik knows).
+//   "rxAt":234,"txAt":238,"editable":true,"why":""}, ...] in file order, rxAt
+// and txAt the first positions of the fields (the tables' Position); [] for a
+// file Tunedit does not open (not a DAT file of a package orvantik knows).
 std::string TuneditGroupsJson(const std::string& name, const Bytes& bytes);
 
 // {"verdict":"accepted"|"noChange"|"outOfRange"|"notAStep"|"redo",
@@ -21,5 +24,11 @@ std::string TuneditGroupsJson(const std::string& name, const Bytes& bytes);
 // the message exactly as the console prints it ("" for none), the entry as
 // Tunedit fills it to four decimals ("" when it does not get that far).
 std::string FrequencyCheckJson(std::string_view line);
+
+// The rows of the copy table (CopyTableForPage's CSV, its header first) of
+// only the entries that begin at the given positions: after a Save, the
+// page redraws just the rows of the group edited.
+std::string CopyRowsCsv(const std::string& name, const Bytes& bytes, const Bytes& copy,
+                        const std::vector<std::int64_t>& firsts);
 
 }  // namespace orv::web

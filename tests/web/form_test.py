@@ -221,7 +221,7 @@ def session_on(page, name, data):
     page.key("ArrowDown", "ArrowDown", 40)
     check(page.js("document.querySelector('input[name=\"tunedit-field\"]:checked').value") == "T",
           "%s: the arrow keys choose TX" % name)
-    check(page.tab_to("#tunedit-frequency", 5), "%s: Tab goes on to the field" % name)
+    check(page.tab_to("#tunedit-frequency", 5), "%s: Tab goes on to the field (at %r)" % (name, page.focused()))
     page.type("902.5")
     page.enter()
     replies += ["1", "2", "T", "902.5", "Q"]
