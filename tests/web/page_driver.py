@@ -152,10 +152,11 @@ class Page:
             faults.append("no heading")
         return faults
 
-    def screenshot(self, folder, what):
-        """The whole page as a PNG at the width in force, for a person to look at."""
-        width = self.s.evaluate("window.innerWidth")
-        shot = self.s.call("Page.captureScreenshot", format="png", captureBeyondViewport=True)
+    def screenshot(self, folder, what, whole=True):
+        """The page as a PNG at the width in force, for a person to look at:
+        the whole page, or (whole=False, for a long table) what the window shows."""
+        width = self.s.evaluate("window.scrollTo(0, 0), window.innerWidth")
+        shot = self.s.call("Page.captureScreenshot", format="png", captureBeyondViewport=whole)
         path = os.path.join(folder, "%s-%dpx.png" % (what, width))
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))

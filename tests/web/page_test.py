@@ -275,7 +275,7 @@ def main():
                 page.set_width(width)
                 page.open()
                 page.choose(large_file)
-                page.screenshot(shots, "large")
+                page.screenshot(shots, "large", whole=False)
             page.open()
             page.choose(large_file)
             check(0 < len(page.table()) < 16000, "%s: the table shows a part of its rows" % name)
