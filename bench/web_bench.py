@@ -4,6 +4,8 @@
 - its size, as the one file it is;
 - page load to ready in headless Chromium (navigation start to the module
   ready), opened from disk and from a web server on loopback;
+- the table of the largest layout of each DAT variant filtered to what
+  changes or warns and drawn;
 - one reply on the largest layout of each DAT variant: the run again from the
   file's bytes with every reply so far, the console and the table redrawn
   (the handler and the layout it forces), and to the next frame;
@@ -107,6 +109,7 @@ def page_figures(cases):
             handled = [[] for _ in session]
             framed = [[] for _ in session]
             opened = []
+            filtered = []
             tables = []
             for _ in range(7):
                 s.call("Page.navigate", url=urls["from disk (file://)"])
@@ -118,6 +121,14 @@ def page_figures(cases):
                        nodeId=node)
                 s.wait_for("document.body.dataset.state === 'waiting'", poll=0.001)
                 opened.append((time.perf_counter() - start) * 1000)
+                # The switch "only channels that change or warn" turned on again:
+                # every row filtered, the first part of them drawn and laid out.
+                filtered.append(s.evaluate(
+                    "(() => { const on = document.getElementById('only-matters');"
+                    " on.checked = false; on.dispatchEvent(new Event('change'));"
+                    " document.body.getBoundingClientRect(); const t0 = performance.now();"
+                    " on.checked = true; on.dispatchEvent(new Event('change'));"
+                    " document.body.getBoundingClientRect(); return performance.now() - t0; })()"))
                 for i, reply in enumerate(session):
                     # The reply handled and laid out; its next frame; and after
                     # the last reply, the table of the copy, which follows that frame.
@@ -137,7 +148,7 @@ def page_figures(cases):
                 if s.evaluate("document.body.dataset.state") != "done":
                     raise SystemExit("web_bench: the session on %s did not end well" % case["name"])
                 tables.append(t)
-            replies[case["name"]] = (session, handled, framed, opened, tables)
+            replies[case["name"]] = (session, handled, framed, opened, filtered, tables)
     server.shutdown()
     return loads, replies
 
@@ -164,9 +175,12 @@ def main():
         median = statistics.median(times)
         out.append("| load to ready %s, median of %d (min %.1f, max %.1f) | %.1f ms%s | 150 ms |"
                    % (what, len(times), min(times), max(times), median, verdict(median <= 150)))
-    for name, (session, handled, framed, opened, tables) in replies.items():
+    for name, (session, handled, framed, opened, filtered, tables) in replies.items():
         out.append("| %s (%s bytes): file chosen to the first question, the preview included, median | %.1f ms | |"
                    % (name, next(c["bytes"] for c in cases if c["name"] == name), statistics.median(opened)))
+        drawn = statistics.median(filtered)
+        out.append("| %s: the table filtered to what changes or warns (16320 entries), its first 500 rows drawn and laid out, median of 7 | %.1f ms%s | 200 ms |"
+                   % (name, drawn, verdict(drawn <= 200)))
         medians = [statistics.median(h) for h in handled]
         frames = [statistics.median(f) for f in framed]
         asking = max(medians[:-1])

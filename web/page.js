@@ -102,7 +102,8 @@
 
   // The radios and extensions of the model table, on the start page.
   function listModels() {
-    const items = orvantik.models().map((model) => {
+    const models = orvantik.models();
+    const items = [...models.filter((m) => !m.retired), ...models.filter((m) => m.retired)].map((model) => {
       const li = document.createElement("li");
       li.textContent = model.radio + (model.package ? " (" + model.package + ")" : "") +
         ": files ending ." + model.extension +

@@ -161,10 +161,48 @@ function show(bytes) {
       console.log("FAIL " + testCase.what + ": " + error.message);
     }
   }
+  // The module keeps the file it was handed last and takes it again for the
+  // same name and bytes: the same name with the same bytes and more after
+  // them (zero bytes, as a file cut short and then saved whole) is the longer
+  // file, not the one kept.
+  const shorter = sample("radio.900");
+  const longer = new Uint8Array(shorter.length + 64);
+  longer.set(shorter);
+  const again = [
+    ["the same name again, the file longer by zero bytes", () => {
+      orvantik.run({ name: "RADIO.900", bytes: shorter, replies: [] });
+      const web = orvantik.run({ name: "RADIO.900", bytes: longer, replies: [] });
+      const { run, after } = nativeRun({ name: "RADIO.900", bytes: longer, replies: [] }, scratch);
+      assert.strictEqual(web.bytes.length, longer.length, "the length of the file afterwards");
+      assert.ok(Buffer.from(web.bytes).equals(after), "the file afterwards");
+      assert.strictEqual(show(web.stdout), show(run.stdout), "standard output");
+      orvantik.preview("RADIO.900", shorter);
+      const notes = orvantik.preview("RADIO.900", longer).notes;
+      assert.ok(notes.includes(longer.length + " bytes"), "the preview of the longer file: " + notes);
+    }],
+    // Without endOfInput the input ends where the replies do, as on the command line.
+    ["run() without endOfInput ends the input", () => {
+      const testCase = { name: "kpg49d.dat", bytes: sample("kpg49d.dat"), replies: [] };
+      const web = orvantik.run({ name: testCase.name, bytes: testCase.bytes, replies: [] });
+      const { run } = nativeRun(testCase, scratch);
+      assert.strictEqual(web.state, "failed", "state");
+      assert.strictEqual(web.exitCode, run.status, "exit code");
+      assert.strictEqual(show(web.stderr), show(run.stderr), "standard error");
+    }],
+  ];
+  for (const [what, test] of again) {
+    try {
+      test();
+      console.log("ok   " + what);
+    } catch (error) {
+      failures++;
+      console.log("FAIL " + what + ": " + error.message);
+    }
+  }
   failures += checkFrequencyAnswers(orvantik, scratch);
+  const total = cases.length + again.length + 2 * typedFrequencies.length;
   fs.rmSync(scratch, { recursive: true, force: true });
-  const all = cases.length + 2 * typedFrequencies.length;
-  console.log(failures === 0 ? "api_test: every case as on Linux (" + all + ")"
-                             : "api_test: " + failures + " of " + all + " cases differ");
+  console.log(failures === 0 ? "api_test: every case as on Linux (" + total + ")"
+                             : "api_test: " + failures + " of " + total + " cases differ");
   process.exit(failures === 0 ? 0 : 1);
 })();
