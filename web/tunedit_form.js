@@ -72,17 +72,16 @@ const TuneditForm = (function () {
         if (button) this.open(button);
       };
       this.body.addEventListener("click", this.onClick);
-      // The page starting again (another file, Start again) ends the session.
+      // The run ending (replies typed in the console, say) or the page
+      // starting again ends the session.
       this.ends = new MutationObserver(() => {
-        if (!["waiting", "done", "failed"].includes(document.body.dataset.state)) this.stop();
+        if (document.body.dataset.state !== "waiting") this.stop();
       });
       this.ends.observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
-      document.body.dataset.tunedit = "form";
       const result = this.rerun();
       this.page.showCopy(result.bytes);
       this.markRows();
       this.status.textContent = "No edits yet. Choose Edit beside a channel in the table.";
-      this.firstEdit();
     }
 
     draw() {
@@ -99,8 +98,8 @@ const TuneditForm = (function () {
       this.section = element("section", { className: "tunedit", id: "tunedit" },
         element("h3", { id: "tunedit-heading" }, "Tunedit: edit channels one by one"),
         element("p", {}, "Choose Edit beside a channel in the table, type its new frequency and " +
-          "save it. Each save sends Tunedit the replies you would type in the console program; " +
-          "Finish ends Tunedit and offers the copy."),
+          "save it. Each save sends Tunedit the replies you would type in the console program " +
+          "(which you can still type below); Finish ends Tunedit and offers the copy."),
         this.status, this.finishButton, details);
       this.section.setAttribute("aria-labelledby", "tunedit-heading");
       this.dialog = this.drawDialog();
@@ -197,11 +196,6 @@ const TuneditForm = (function () {
       }
     }
 
-    firstEdit() {
-      const button = this.body.querySelector("button.tunedit-edit");
-      (button || this.finishButton).focus();
-    }
-
     // The dialog for the group of the row's Edit.
     open(button) {
       const { system, record, field } = button.dataset;
@@ -219,6 +213,8 @@ const TuneditForm = (function () {
       }).filter((text) => text !== "");
       this.now.textContent = "Now: RX " + now.rx + " MHz, TX " + now.tx + " MHz" +
         (extra.length ? " (" + extra.join(", ") + ")" : "") + ".";
+      // From the first Edit on, the console's dialogue is the collapsed transcript.
+      document.body.dataset.tunedit = "form";
       this.fields.querySelector('input[value="' + (field === "TX" ? "T" : "R") + '"]').checked = true;
       this.entry.value = "";
       this.fieldChosen();

@@ -153,9 +153,7 @@ def session_on(page, name, data):
     check(page.tab_to("#tunedit"), "%s: Tab reaches the Tunedit button" % name)
     page.enter()
     page.s.wait_for("document.querySelector('#tunedit-finish') !== null")
-    check(page.js("document.body.dataset.tunedit") == "form", "%s: the form is on" % name)
-    check(page.js("document.activeElement.classList.contains('tunedit-edit')"),
-          "%s: the focus moves to the first Edit" % name)
+    check(page.focused() == "reply", "%s: the focus is in the console's reply box, as before" % name)
 
     rows = page.rows()
     cells = {where.rsplit(" ", 1)[0]: cell for where, _, cell in rows}
@@ -173,11 +171,15 @@ def session_on(page, name, data):
     check(page.js("document.querySelectorAll('#entries thead th.tunedit-cell').length") == 1,
           "%s: the Tunedit column has its heading" % name)
 
+    verdict_before = page.js("document.getElementById('verdict').textContent")
     replies = ["E"]
     # Edit 1: RX of group 2. A step refused, then out of the band, then a good one.
     check(page.tab_to(edit_button(1, 1, "RX")), "%s: Tab reaches Edit of group 2 RX" % name)
     page.enter()
     check(page.js("document.getElementById('tunedit-dialog').open"), "%s: Enter opens the form" % name)
+    check(page.js("document.body.dataset.tunedit") == "form" and
+          page.js("document.getElementById('run').offsetParent") is None,
+          "%s: with the form in use the console is the collapsed transcript" % name)
     check(page.focused() == "tunedit-frequency", "%s: the focus is in the frequency field" % name)
     now = page.js("document.querySelector('.tunedit-now').textContent")
     check(now.startswith("Now: RX 938.9875 MHz, TX 897.5000 MHz") or now.startswith("Now: RX 939.0000 MHz"),
@@ -209,6 +211,9 @@ def session_on(page, name, data):
     after = {where: mhz for where, mhz, _ in page.rows()}
     check(after.get("system 1 record 1 group 2 RX") == "927.5125",
           "%s: the table shows the saved RX in place (%r)" % (name, after.get("system 1 record 1 group 2 RX")))
+    page.s.wait_for("(document.body.dataset.table || '').startsWith('copy-')")
+    verdict = page.js("document.getElementById('verdict').textContent")
+    check(verdict != verdict_before, "%s: the verdict follows the save (%r)" % (name, verdict))
     check("Saved: system 1 group 2 RX is now 927.5125 MHz" in page.js("document.getElementById('tunedit-status').textContent"),
           "%s: the save is told in the status line" % name)
 
