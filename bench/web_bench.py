@@ -9,6 +9,8 @@
 - one reply on the largest layout of each DAT variant: the run again from the
   file's bytes with every reply so far, the console and the table redrawn
   (the handler and the layout it forces), and to the next frame;
+- a Save in the Tunedit form on the same files (the rows of the group
+  redrawn in place), and the verdict that follows it;
 - the run over memory in WebAssembly (under node) against the same code built
   natively, each as loops of many runs.
 
@@ -153,11 +155,67 @@ def page_figures(cases):
     return loads, replies
 
 
+# A Save in the Tunedit form: the replies sent and run, the rows of the group
+# redrawn in place and laid out, to the next frame; then, after that frame,
+# the verdict and the CSV of the whole copy.
+SAVE = """(async () => {
+  while (!document.querySelector('button.tunedit-edit')) {
+    document.getElementById('more-rows').click();
+    await null;  // the form marks the rows drawn
+  }
+  const edits = document.querySelectorAll('button.tunedit-edit');
+  edits[edits.length - 1].click();
+  document.getElementById('tunedit-frequency').value = %s;
+  const form = document.querySelector('#tunedit-dialog form');
+  const before = document.body.dataset.table;
+  const t0 = performance.now(); form.requestSubmit(); document.body.getBoundingClientRect();
+  const h = performance.now() - t0;
+  await new Promise((r) => requestAnimationFrame(() => r()));
+  const f = performance.now() - t0;
+  while (document.body.dataset.table === before) await new Promise((r) => setTimeout(r, 0));
+  document.body.getBoundingClientRect();
+  return [h, f, performance.now() - t0 - f];
+})()"""
+
+
+def save_figures(cases):
+    saves = {}
+    with devtools.Browser() as browser:
+        s = browser.open_page()
+        s.call("Page.enable")
+        s.call("DOM.enable")
+        for case in cases:
+            if not case["name"].endswith(".DAT") or case["input"] == "\n":
+                continue
+            handled, framed, verdicts = [], [], []
+            for _ in range(7):
+                s.call("Page.navigate", url="file://" + page_path)
+                s.wait_for("document.body && document.body.dataset.state === 'ready'", poll=0.002)
+                root = s.call("DOM.getDocument")["root"]["nodeId"]
+                node = s.call("DOM.querySelector", nodeId=root, selector="#file")["nodeId"]
+                s.call("DOM.setFileInputFiles", files=[os.path.join(work, "files", case["name"])],
+                       nodeId=node)
+                s.wait_for("document.body.dataset.state === 'waiting'", poll=0.001)
+                s.evaluate("document.getElementById('tunedit').click()")
+                s.wait_for("document.getElementById('tunedit-finish') !== null")
+                for value in ("903.0125", "903.025", "903.0375"):
+                    h, f, v = s.evaluate(SAVE % json.dumps(value))
+                    handled.append(h)
+                    framed.append(f)
+                    verdicts.append(v)
+                s.evaluate("document.getElementById('tunedit-finish').click()")
+                if s.evaluate("document.body.dataset.state") != "done":
+                    raise SystemExit("web_bench: the form's session on %s did not end well" % case["name"])
+            saves[case["name"]] = (handled, framed, verdicts)
+    return saves
+
+
 def main():
     load_before = load_average()
     size = os.path.getsize(page_path)
     cases = native_and_wasm()
     loads, replies = page_figures(cases)
+    saves = save_figures(cases)
     load_after = load_average()
     chromium = subprocess.run(["chromium", "--version"], capture_output=True, text=True).stdout.strip()
     node = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
@@ -192,6 +250,12 @@ def main():
                    % (name, statistics.median(tables)))
         out.append("| %s: the replies of the session: %s | | |"
                    % (name, ", ".join("%s %.1f ms" % (r or "Enter", m) for r, m in zip(session, medians))))
+    for name, (handled, framed, verdicts) in saves.items():
+        save = statistics.median(handled)
+        out.append("| %s: a Save in the Tunedit form (system, group, R or T, the frequency, Q sent and run, the group's rows of the filtered table redrawn in place and laid out; median of %d saves, to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
+                   % (name, len(handled), statistics.median(framed), save, verdict(save <= 50)))
+        out.append("| %s: then, after that frame, the verdict and the CSV of the whole copy, median | %.1f ms | |"
+                   % (name, statistics.median(verdicts)))
     out += ["", "The run over memory (`RunForPage`: orvantik's run on the largest layout of each "
             "converter, DAT files by the batch and by a Tunedit session, the name looked up in the "
             "folder that holds only the file), built natively with g++ and as WebAssembly from "

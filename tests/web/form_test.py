@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+import page_driver  # noqa: E402
 
 build, web_build, samples_dir = (os.path.abspath(a) for a in sys.argv[1:4])
 large_dir = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
@@ -65,6 +66,11 @@ def with_refused_rows(data, variant):
 class Page:
     def __init__(self, session):
         self.s = session
+        self.driver = page_driver.Page(session, page_path, scratch)
+
+    def accessible(self, where):
+        faults = self.driver.accessibility_faults()
+        check(not faults, "%s: the accessibility tree is sound (%s)" % (where, "; ".join(faults)))
 
     def js(self, expression):
         return self.s.evaluate(expression)
@@ -172,6 +178,7 @@ def session_on(page, name, data):
           "%s: the Tunedit column has its heading" % name)
 
     verdict_before = page.js("document.getElementById('verdict').textContent")
+    page.accessible(name + " with Edit in the table")
     replies = ["E"]
     # Edit 1: RX of group 2. A step refused, then out of the band, then a good one.
     check(page.tab_to(edit_button(1, 1, "RX")), "%s: Tab reaches Edit of group 2 RX" % name)
@@ -203,6 +210,7 @@ def session_on(page, name, data):
           "Tunedit will store 927.5125 MHz." in page.js("document.getElementById('tunedit-check').textContent"),
           "%s: a good entry is said so" % name)
     page.screenshot("form-%s-1280.png" % name)
+    page.accessible(name + " with the form open")
     page.enter()
     replies += ["1", "2", "R", "927.5125", "Q"]
     check(not page.js("document.getElementById('tunedit-dialog').open"), "%s: Save closes the form" % name)
@@ -285,7 +293,7 @@ def large_session(page, path):
 def main():
     with devtools.Browser() as browser:
         session = browser.open_page()
-        for domain in ("Page", "Runtime", "Log", "DOM"):
+        for domain in ("Page", "Runtime", "Log", "DOM", "Accessibility"):
             session.call(domain + ".enable")
         page = Page(session)
         for name in ("kpg49d.dat", "kpg35d.dat"):
