@@ -30,7 +30,7 @@
   // What tunedit_form.js hooks in: startTunedit(place, page), called once
   // the user chose Tunedit, with the element to draw in and the page's
   // side of the dialogue (the API, send a reply, the file, the replies so
-  // far, show the table of a copy, update the rows of a copy).
+  // far, the table, show the verdict and notes of a report).
   const hooks = { startTunedit: null };
   window.OrvantikPage = hooks;
 
@@ -319,32 +319,10 @@
     answer(reply);
   }
 
-  // The table and the verdict of the copy being edited (the Tunedit form).
-  function showCopy(bytes) {
-    const copy = orvantik.copyTable(file.name, file.bytes, bytes);
-    if (copy) showTable(copy, "Each entry, before and in the copy being edited", false);
-  }
-
-  // After a Save: the rows of the entries edited in place at once, then, once
-  // they are on screen, the verdict and the CSV of the whole copy (which for
-  // the largest files take longer than the rest of the Save).
-  let updating = 0;
-  function updateCopy(bytes, rows) {
-    table.replaceRows(rows);
-    const shownFile = file;
-    const update = ++updating;
-    requestAnimationFrame(() => setTimeout(() => {
-      if (file !== shownFile || update !== updating) return;
-      const copy = orvantik.copyTable(file.name, file.bytes, bytes);
-      if (copy) showReport(copy);
-      document.body.dataset.table = "copy-" + update;
-    }, 0));
-  }
-
   function startTunedit() {
     answer("E");
     if (hooks.startTunedit && document.body.dataset.state === "waiting") {
-      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, showCopy, updateCopy });
+      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, table, showReport });
     }
   }
 

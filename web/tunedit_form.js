@@ -7,9 +7,8 @@
 // is that program's run. Every text reaches the page as text, never as HTML.
 //
 // page.js calls OrvantikPage.startTunedit(place, page) once the user chose
-// Tunedit, page being { api, file, replies, send(reply), showCopy(bytes),
-// updateCopy(bytes, rows) }: the table of the copy drawn anew, or only the
-// rows of the entries a Save changed.
+// Tunedit, page being { api, file, replies, send(reply), table (a
+// PageTable.Table), showReport(report) (the verdict, warnings and notes) }.
 const TuneditForm = (function () {
   "use strict";
 
@@ -78,8 +77,9 @@ const TuneditForm = (function () {
         if (document.body.dataset.state !== "waiting") this.stop();
       });
       this.ends.observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
+      this.updating = 0;
       const result = this.rerun();
-      this.page.showCopy(result.bytes);
+      this.showCopy(result.bytes);
       this.markRows();
       this.status.textContent = "No edits yet. Choose Edit beside a channel in the table.";
     }
@@ -154,6 +154,30 @@ const TuneditForm = (function () {
         }
       });
       return dialog;
+    }
+
+    // The table and the verdict of the copy being edited, drawn anew.
+    showCopy(bytes) {
+      const { api, file, table } = this.page;
+      const copy = api.copyTable(file.name, file.bytes, bytes);
+      if (!copy) return;
+      table.load(copy.csv, "Each entry, before and in the copy being edited", false);
+      this.page.showReport(copy);
+    }
+
+    // After a Save: the rows of the group's two fields in place at once;
+    // then, once they are on screen, the verdict and the CSV of the whole
+    // copy, which for the largest files take longer than the rest of a Save.
+    updateCopy(bytes, group) {
+      const { api, file, table } = this.page;
+      table.replaceRows(api.copyRows(file.name, file.bytes, bytes, group.rxAt, group.txAt));
+      const update = ++this.updating;
+      requestAnimationFrame(() => setTimeout(() => {
+        if (current !== this || update !== this.updating) return;
+        const copy = api.copyTable(file.name, file.bytes, bytes);
+        if (copy) this.page.showReport(copy);
+        document.body.dataset.table = "copy-" + update;
+      }, 0));
     }
 
     // The run again with every reply so far, as the page ran it.
@@ -284,9 +308,7 @@ const TuneditForm = (function () {
         return;
       }
       this.edits.push({ system, group, field, filled: check.filled });
-      const { rxAt, txAt } = this.groups.get(system + "/" + this.editing.record);
-      this.page.updateCopy(result.bytes,
-        this.page.api.copyRows(this.page.file.name, this.page.file.bytes, result.bytes, rxAt, txAt));
+      this.updateCopy(result.bytes, this.groups.get(system + "/" + this.editing.record));
       this.status.textContent = "Saved: system " + system + " group " + group + " " +
         (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.edits.length +
         (this.edits.length === 1 ? " edit" : " edits") + " so far; Finish to get the copy.";
