@@ -225,6 +225,13 @@ const TuneditForm = (function () {
       const { system, record, field } = button.dataset;
       // The group's frequencies as Tunedit shows them now, from the copy so far.
       const result = this.rerun();
+      if (!this.ready(result)) {
+        // Replies typed in the console have left Tunedit in the middle of a question.
+        this.status.textContent = "Tunedit is waiting for an answer in the console below: answer " +
+          "it there until it asks for a system number again, then choose Edit.";
+        document.getElementById("reply").focus();
+        return;
+      }
       const now = this.page.api.tuneditGroups(this.page.file.name, result.bytes)
         .find((group) => group.system === Number(system) && group.record === Number(record));
       if (!now || !now.editable) return;

@@ -177,9 +177,18 @@ def session_on(page, name, data):
     check(page.js("document.querySelectorAll('#entries thead th.tunedit-cell').length") == 1,
           "%s: the Tunedit column has its heading" % name)
 
+    # A reply typed in the console first leaves Tunedit at its group question:
+    # Edit says so and sends nothing; the console's own answer brings it back.
+    page.driver.type_reply("1")
+    page.js("document.querySelector(%r).focus()" % edit_button(1, 1, "RX"))
+    page.enter()
+    check(not page.js("document.getElementById('tunedit-dialog').open") and
+          "waiting for an answer in the console" in page.js("document.getElementById('tunedit-status').textContent")
+          and page.focused() == "reply", "%s: Edit in the middle of a console question says so" % name)
+    page.driver.type_reply("99")  # "Group Not found.": back at the system question
     verdict_before = page.js("document.getElementById('verdict').textContent")
     page.accessible(name + " with Edit in the table")
-    replies = ["E"]
+    replies = ["E", "1", "99"]
     # Edit 1: RX of group 2. A step refused, then out of the band, then a good one.
     check(page.tab_to(edit_button(1, 1, "RX")), "%s: Tab reaches Edit of group 2 RX" % name)
     page.enter()
