@@ -81,7 +81,12 @@ const TuneditForm = (function () {
       const result = this.rerun();
       this.showCopy(result.bytes);
       this.markRows();
-      this.status.textContent = "No edits yet. Choose Edit beside a channel in the table.";
+      this.status.textContent = this.summary();
+    }
+
+    summary() {
+      return this.edits.length === 0 ? "No edits yet. Choose Edit beside a channel in the table."
+        : this.edits.length + (this.edits.length === 1 ? " edit" : " edits") + " saved so far; Finish to get the copy.";
     }
 
     draw() {
@@ -235,6 +240,7 @@ const TuneditForm = (function () {
       const now = this.page.api.tuneditGroups(this.page.file.name, result.bytes)
         .find((group) => group.system === Number(system) && group.record === Number(record));
       if (!now || !now.editable) return;
+      this.status.textContent = this.summary();
       this.editing = { system: now.system, group: now.group, record: now.record };
       this.heading.textContent = "System " + now.system + ", group " + now.group;
       const row = button.closest("tr");
@@ -317,8 +323,7 @@ const TuneditForm = (function () {
       this.edits.push({ system, group, field, filled: check.filled });
       this.updateCopy(result.bytes, this.groups.get(system + "/" + this.editing.record));
       this.status.textContent = "Saved: system " + system + " group " + group + " " +
-        (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.edits.length +
-        (this.edits.length === 1 ? " edit" : " edits") + " so far; Finish to get the copy.";
+        (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.summary();
       this.close();
     }
 

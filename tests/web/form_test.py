@@ -11,12 +11,10 @@ form at 1280 and 360 px are kept in the web build's screenshots/ folder.
 LARGE_DIR holds the largest layouts as the benchmark writes them (BIG49.DAT,
 BIG35.DAT): an edit on each, its download against the Linux program's.
 """
-import base64
 import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -63,36 +61,18 @@ def with_refused_rows(data, variant):
     return bytes(data)
 
 
-class Page:
-    def __init__(self, session):
-        self.s = session
-        self.driver = page_driver.Page(session, page_path, scratch)
+class Page(page_driver.Page):
+    """The page driver, with what the form's test adds."""
 
-    def accessible(self, where):
-        faults = self.driver.accessibility_faults()
-        check(not faults, "%s: the accessibility tree is sound (%s)" % (where, "; ".join(faults)))
+    def __init__(self, session):
+        super().__init__(session, page_path, scratch)
 
     def js(self, expression):
         return self.s.evaluate(expression)
 
-    def key(self, key, code, key_code, text=None, shift=False):
-        params = dict(key=key, code=code, windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
-                      modifiers=8 if shift else 0)
-        if text:
-            self.s.call("Input.dispatchKeyEvent", type="keyDown", text=text, **params)
-        else:
-            self.s.call("Input.dispatchKeyEvent", type="rawKeyDown", **params)
-        self.s.call("Input.dispatchKeyEvent", type="keyUp", **params)
-
-    def enter(self):
-        self.key("Enter", "Enter", 13, "\r")
-
-    def tab(self, shift=False):
-        self.key("Tab", "Tab", 9, "\t", shift)
-
-    def focused(self):
-        return self.js("(() => { const e = document.activeElement;"
-                       " return e ? (e.id || e.getAttribute('aria-label') || e.textContent) : ''; })()")
+    def accessible(self, where):
+        faults = self.accessibility_faults()
+        check(not faults, "%s: the accessibility tree is sound (%s)" % (where, "; ".join(faults)))
 
     def tab_to(self, selector, most=400):
         """Tabs forward until the element has the focus; False when it never does."""
@@ -109,13 +89,10 @@ class Page:
         if text:
             self.s.call("Input.insertText", text=text)
 
-    def open(self, path):
-        self.s.call("Page.navigate", url="file://" + page_path)
-        self.s.wait_for("document.body && document.body.dataset.state === 'ready'")
-        root = self.s.call("DOM.getDocument")["root"]["nodeId"]
-        node = self.s.call("DOM.querySelector", nodeId=root, selector="#file")["nodeId"]
-        self.s.call("DOM.setFileInputFiles", files=[path], nodeId=node)
-        self.s.wait_for("document.body.dataset.state === 'waiting'")
+    def open_file(self, path):
+        self.open()
+        self.choose(path)
+        check(self.state() == "waiting", "%s: waits at the mode question" % os.path.basename(path))
 
     def rows(self):
         """[where, MHz after, the Tunedit cell] of each row shown."""
@@ -124,25 +101,10 @@ class Page:
             " (tr.querySelector('td[data-label=\"MHz after\"]') || {}).textContent,"
             " (tr.querySelector('.tunedit-cell') || {}).textContent])")
 
-    def download(self):
-        folder = tempfile.mkdtemp(dir=scratch)
-        self.s.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
-        self.js("document.getElementById('download').focus()")
-        self.enter()
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            names = os.listdir(folder)
-            if names and not any(n.endswith(".crdownload") for n in names):
-                with open(os.path.join(folder, names[0]), "rb") as f:
-                    return names[0], f.read()
-            time.sleep(0.05)
-        return None, None
-
-    def screenshot(self, name):
-        os.makedirs(shots, exist_ok=True)
-        shot = self.s.call("Page.captureScreenshot", format="png")
-        with open(os.path.join(shots, name), "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
+    def saved_copy(self):
+        """The copy offered, downloaded by Enter on the link, which has the focus."""
+        check(self.focused() == "download", "the focus moves to the download")
+        return self.download("#download", by_keyboard=True)
 
 
 def edit_button(system, record, field):
@@ -155,7 +117,7 @@ def session_on(page, name, data):
     path = os.path.join(tempfile.mkdtemp(dir=scratch), name)
     with open(path, "wb") as f:
         f.write(data)
-    page.open(path)
+    page.open_file(path)
     check(page.tab_to("#tunedit"), "%s: Tab reaches the Tunedit button" % name)
     page.enter()
     page.s.wait_for("document.querySelector('#tunedit-finish') !== null")
@@ -179,13 +141,13 @@ def session_on(page, name, data):
 
     # A reply typed in the console first leaves Tunedit at its group question:
     # Edit says so and sends nothing; the console's own answer brings it back.
-    page.driver.type_reply("1")
+    page.type_reply("1")
     page.js("document.querySelector(%r).focus()" % edit_button(1, 1, "RX"))
     page.enter()
     check(not page.js("document.getElementById('tunedit-dialog').open") and
           "waiting for an answer in the console" in page.js("document.getElementById('tunedit-status').textContent")
           and page.focused() == "reply", "%s: Edit in the middle of a console question says so" % name)
-    page.driver.type_reply("99")  # "Group Not found.": back at the system question
+    page.type_reply("99")  # "Group Not found.": back at the system question
     verdict_before = page.js("document.getElementById('verdict').textContent")
     page.accessible(name + " with Edit in the table")
     replies = ["E", "1", "99"]
@@ -218,7 +180,7 @@ def session_on(page, name, data):
     check(page.js("document.querySelector('.tunedit-words').textContent") == "" and
           "Tunedit will store 927.5125 MHz." in page.js("document.getElementById('tunedit-check').textContent"),
           "%s: a good entry is said so" % name)
-    page.screenshot("form-%s-1280.png" % name)
+    page.screenshot(shots, "form-" + name, whole=False)
     page.accessible(name + " with the form open")
     page.enter()
     replies += ["1", "2", "R", "927.5125", "Q"]
@@ -239,7 +201,7 @@ def session_on(page, name, data):
     page.key("Escape", "Escape", 27)
     check(not page.js("document.getElementById('tunedit-dialog').open"), "%s: Escape cancels" % name)
     page.enter()
-    page.tab(shift=True)  # back from the field to the RX / TX choice
+    page.tab(backwards=True)  # back from the field to the RX / TX choice
     page.key("ArrowDown", "ArrowDown", 40)
     check(page.js("document.querySelector('input[name=\"tunedit-field\"]:checked').value") == "T",
           "%s: the arrow keys choose TX" % name)
@@ -263,7 +225,7 @@ def session_on(page, name, data):
     replies += ["0"]
     page.s.wait_for("document.body.dataset.state === 'done'")
     check(page.js("document.querySelectorAll('.tunedit-edit').length") == 0, "%s: no Edit after Finish" % name)
-    saved_name, saved = page.download()
+    saved_name, saved = page.saved_copy()
     code, expected = native_run(name, data, replies)
     check(code == 0 and saved_name == name and saved == expected,
           "%s: the download is the Linux program's file for the same replies" % name)
@@ -275,7 +237,7 @@ def large_session(page, path):
     name = os.path.basename(path)
     with open(path, "rb") as f:
         data = f.read()
-    page.open(path)
+    page.open_file(path)
     page.js("document.getElementById('tunedit').click()")
     page.s.wait_for("document.querySelector('#tunedit-finish') !== null")
     # Its records mostly repeat a group number, so the last record with each comes late in the table.
@@ -293,7 +255,7 @@ def large_session(page, path):
     page.js("document.getElementById('tunedit-finish').click()")
     page.s.wait_for("document.body.dataset.state === 'done'")
     replies = ["E", system, group, field[0], "903.0125", "Q", "0"]
-    saved_name, saved = page.download()
+    saved_name, saved = page.saved_copy()
     code, expected = native_run(name, data, replies)
     check(code == 0 and saved == expected and saved != data,
           "%s: the download after an edit of system %s group %s %s is the Linux program's" % (name, system, group, field))
@@ -305,6 +267,7 @@ def main():
         for domain in ("Page", "Runtime", "Log", "DOM", "Accessibility"):
             session.call(domain + ".enable")
         page = Page(session)
+        os.makedirs(shots, exist_ok=True)
         for name in ("kpg49d.dat", "kpg35d.dat"):
             with open(os.path.join(samples_dir, name), "rb") as f:
                 data = with_refused_rows(f.read(), name)
@@ -318,14 +281,14 @@ def main():
             path = os.path.join(tempfile.mkdtemp(dir=scratch), name)
             with open(path, "wb") as f:
                 f.write(data)
-            page.open(path)
+            page.open_file(path)
             page.js("document.getElementById('tunedit').click()")
             page.js("document.querySelector(%r).click()" % edit_button(1, 1, "TX"))
             page.type("915.00625")
             check(page.js("document.documentElement.scrollWidth") <= 360 and
                   page.js("document.getElementById('tunedit-dialog').getBoundingClientRect().right") <= 360,
                   "%s: at 360 px the form fits the width" % name)
-            page.screenshot("form-%s-360.png" % name)
+            page.screenshot(shots, "form-" + name, whole=False)
         session.call("Emulation.clearDeviceMetricsOverride")
 
         for name in ("BIG49.DAT", "BIG35.DAT") if large_dir else ():
