@@ -162,7 +162,7 @@ def check_file_shown(page, name, data):
                           "document.getElementById('entries')) & Node.DOCUMENT_POSITION_FOLLOWING"),
           "%s: the verdict comes before the table" % name)
     check(page.visible("#restart"), "%s: Start again once a file is taken" % name)
-    check(page.s.evaluate("document.querySelector('#facts bdi').textContent") == name,
+    check(page.s.evaluate("(document.querySelector('#facts bdi') || {}).textContent") == name,
           "%s: the chosen file's name stays shown, isolated" % name)
     return expected
 
