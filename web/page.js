@@ -151,7 +151,7 @@
   // The table of entries and the notes beside it, from the viewer's CSV.
   function showTable(report, caption, firstOfFile) {
     const noteLines = report.notes.split("\n").filter((line) => line !== "");
-    table.load(report.csv, caption, firstOfFile);
+    table.load(PageTable.fromCsv(report.csv), caption, firstOfFile);
     fillWithName($("verdict"), verdictText(report, noteLines));
     showWarnings(noteLines);
     $("notes").replaceChildren(...noteLines.filter((line) => !line.startsWith("Warning")).map(

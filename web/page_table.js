@@ -1,16 +1,13 @@
-// The table of entries: the viewer's CSV, parsed once per file, drawn a part
-// at a time, filtered to what changes or warns, its stored bytes shown on
-// request. Every cell is text (textContent), never HTML.
+// The table of entries, made once per file, drawn a part at a time, filtered
+// to what changes or warns, its stored bytes shown on request. Every cell is
+// text (textContent), never HTML.
 const PageTable = (function () {
   "use strict";
 
-  // The statuses a user must look at before loading the radio, each with the
-  // word its mark shows (the colour is only a second sign).
-  const WARNINGS = new Map([
-    ["stays outside band", "stays outside"],
-    ["moves outside band", "moves outside"],
-    ["at the band edge", "at the band edge"],
-  ]);
+  // The statuses a user must look at before loading the radio: their rows
+  // are marked with a sign beside the status's word (the colour is only a
+  // second sign).
+  const WARNINGS = new Set(["stays outside band", "moves outside band", "at the band edge"]);
 
   // [CSV column, the column's label in the page, class of its cells]; the
   // "bytes" columns show only with "show stored bytes".
@@ -58,21 +55,43 @@ const PageTable = (function () {
     return rows;
   }
 
-  // The table of one file, bound to its elements: { element, caption, more, onlySwitch, bytesSwitch }.
+  // The table of the viewer's CSV: one row an entry, as orvantik-view --csv
+  // lists them. A table is { columns: [[label, class]], rows: [{ cells,
+  // status, warn, matters }] }: the word of a warning row's mark, and whether
+  // it changes or warns.
+  function fromCsv(csv) {
+    const rows = parseCsv(csv);
+    const header = rows.shift() || [];
+    const index = COLUMNS.map(([column]) => header.indexOf(column));
+    const [status, before, after] = ["Status", "Before", "After"].map((c) => header.indexOf(c));
+    return {
+      columns: COLUMNS.map(([, label, className]) => [label, className]),
+      rows: rows.map((row) => ({
+        cells: index.map((i) => row[i] || ""),
+        status: row[status] || "",
+        warn: WARNINGS.has(row[status]),
+        // Changes or warns: a warning, a move, or any stored byte that differs.
+        matters: WARNINGS.has(row[status]) || (row[status] || "").startsWith("moves") ||
+          (after >= 0 && row[before] !== row[after]),
+      })),
+    };
+  }
+
+  // The table of one file, bound to its elements: { element, caption, more,
+  // onlySwitch, bytesSwitch, empty }.
   class Table {
     constructor(parts) {
       this.parts = parts;
+      this.columns = [];
       this.clear();
       parts.more.addEventListener("click", () => this.drawMore());
       parts.onlySwitch.addEventListener("change", () => this.redraw());
       parts.bytesSwitch.addEventListener("change", () => this.showBytes());
-      this.drawHead();
       this.showBytes();
     }
 
     clear() {
-      this.header = [];
-      this.rows = [];    // every row of the CSV
+      this.rows = [];    // every row of the table
       this.chosen = [];  // the rows the switch lets through
       this.shown = 0;
       this.parts.element.tBodies[0].replaceChildren();
@@ -80,7 +99,7 @@ const PageTable = (function () {
 
     drawHead() {
       const tr = document.createElement("tr");
-      for (const [, label, className] of COLUMNS) {
+      for (const [label, className] of this.columns) {
         const th = document.createElement("th");
         th.scope = "col";
         th.textContent = label;
@@ -90,44 +109,27 @@ const PageTable = (function () {
       this.parts.element.tHead.replaceChildren(tr);
     }
 
-    // A new CSV: the switch set for the file's size the first time a file is
-    // shown (kept for a later table of the same file, the copy a run made).
-    load(csv, caption, firstOfFile) {
-      const rows = parseCsv(csv);
-      this.header = rows.shift() || [];
-      this.rows = rows;
-      this.index = COLUMNS.map(([column]) => this.header.indexOf(column));
-      this.status = this.header.indexOf("Status");
-      this.before = this.header.indexOf("Before");
-      this.after = this.header.indexOf("After");
-      if (firstOfFile) this.parts.onlySwitch.checked = rows.length > FILTER_ABOVE;
+    // A new table: the switch set for the file's size the first time a file
+    // is shown (kept for a later table of the same file, the copy a run made).
+    load(table, caption, firstOfFile) {
+      this.columns = table.columns;
+      this.rows = table.rows;
+      if (firstOfFile) this.parts.onlySwitch.checked = this.rows.length > FILTER_ABOVE;
       this.parts.caption.textContent = caption;
+      this.drawHead();
       this.redraw();
     }
 
-    warning(row) {
-      return WARNINGS.get(row[this.status]);
-    }
-
-    // Changes or warns: a warning, a move, or any stored byte that differs.
-    matters(row) {
-      const status = row[this.status] || "";
-      return WARNINGS.has(status) || status.startsWith("moves") ||
-        (this.after >= 0 && row[this.before] !== row[this.after]);
-    }
-
+    // How many rows warn, by status.
     counts() {
       const counts = new Map();
-      for (const row of this.rows) {
-        const word = this.warning(row);
-        if (word) counts.set(row[this.status], (counts.get(row[this.status]) || 0) + 1);
-      }
+      for (const row of this.rows) if (row.warn) counts.set(row.status, (counts.get(row.status) || 0) + 1);
       return counts;
     }
 
     redraw() {
       const only = this.parts.onlySwitch.checked;
-      this.chosen = only ? this.rows.filter((row) => this.matters(row)) : this.rows;
+      this.chosen = only ? this.rows.filter((row) => row.matters) : this.rows;
       this.parts.element.tBodies[0].replaceChildren();
       this.shown = 0;
       this.drawMore();
@@ -145,14 +147,13 @@ const PageTable = (function () {
       for (let r = this.shown; r < end; ++r) {
         const row = this.chosen[r];
         const tr = document.createElement("tr");
-        const word = this.warning(row);
-        if (word) tr.className = "warn";
-        COLUMNS.forEach(([, label, className], c) => {
+        if (row.warn) tr.className = "warn";
+        this.columns.forEach(([label, className], c) => {
           const td = document.createElement("td");
-          td.textContent = row[this.index[c]] || "";
+          td.textContent = row.cells[c];
           td.dataset.label = label;
           if (className) td.className = className;
-          if (word && className === "status") td.dataset.mark = word;
+          if (row.warn && className === "status") td.dataset.mark = "warning";
           tr.append(td);
         });
         fragment.append(tr);
@@ -170,5 +171,5 @@ const PageTable = (function () {
     }
   }
 
-  return { Table, WARNINGS, parseCsv };
+  return { Table, fromCsv };
 })();
