@@ -124,6 +124,8 @@
     ["stays outside band", ["stays outside the band", "stay outside the band"]],
     ["moves outside band", ["moves outside the band", "move outside the band"]],
     ["at the band edge", ["is at the band edge", "are at the band edge"]],
+    ["moves to the band edge", ["moves to the band edge", "move to the band edge"]],
+    ["stays at the band edge", ["stays at the band edge", "stay at the band edge"]],
   ]);
 
   function showWarnings(noteLines) {

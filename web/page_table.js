@@ -63,18 +63,68 @@ const PageTable = (function () {
     const rows = parseCsv(csv);
     const header = rows.shift() || [];
     const index = COLUMNS.map(([column]) => header.indexOf(column));
-    const [status, before, after] = ["Status", "Before", "After"].map((c) => header.indexOf(c));
-    return {
-      columns: COLUMNS.map(([, label, className]) => [label, className]),
-      rows: rows.map((row) => ({
-        cells: index.map((i) => row[i] || ""),
-        status: row[status] || "",
-        warn: WARNINGS.has(row[status]),
-        // Changes or warns: a warning, a move, or any stored byte that differs.
-        matters: WARNINGS.has(row[status]) || (row[status] || "").startsWith("moves") ||
-          (after >= 0 && row[before] !== row[after]),
-      })),
-    };
+    const [status, before, after, warning] =
+      ["Status", "Before", "After", "Warning"].map((c) => header.indexOf(c));
+    // The viewer says which rows warn where its table has the column.
+    const warns = warning >= 0 ? (row) => row[warning] === "warning" : (row) => WARNINGS.has(row[status]);
+    const shown = rows.map((row) => ({
+      cells: index.map((i) => row[i] || ""),
+      status: row[status] || "",
+      warn: warns(row),
+      // Changes or warns: a warning, a move, or any stored byte that differs.
+      matters: warns(row) || (row[status] || "").startsWith("moves") ||
+        (after >= 0 && row[before] !== row[after]),
+    }));
+    return { columns: COLUMNS.map(([, label, className]) => [label, className]), rows: shown,
+             counts: warningCounts(shown) };
+  }
+
+  // What a row's bytes are, before and after: a DAT group's RX and TX side by side.
+  const GROUP_COLUMNS = [
+    ["System", ""], ["Group", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
+    ["Stored after", "bytes stored"], ["RX before", ""], ["RX after", ""], ["TX before", ""],
+    ["TX after", ""], ["Split before", ""], ["Split after", ""], ["Status", "status"],
+  ];
+
+  function entryMatters(row) {
+    return row.warning || row.moves || (row.after !== null && row.before.stored !== row.after.stored);
+  }
+
+  function warningCounts(rows) {
+    const counts = new Map();
+    for (const row of rows) if (row.warn) counts.set(row.status, (counts.get(row.status) || 0) + 1);
+    return counts;
+  }
+
+  // The table of the module's preview object: one row an entry, or for a
+  // DAT file one row a group (its RX and TX, its split before and after, its
+  // system and names), as orvantik-view shows them. The warnings are counted
+  // by entry either way.
+  function fromJson(preview) {
+    const entries = preview.rows.map((row) => ({
+      cells: [row.where, String(row.position), row.before.stored, row.after ? row.after.stored : "",
+              row.before.mhz, row.after ? row.after.mhz : "", row.status],
+      status: row.status, warn: row.warning, matters: entryMatters(row),
+    }));
+    const counts = warningCounts(entries);
+    if (preview.groups.length === 0 || preview.groups.length * 2 !== preview.rows.length) {
+      return { columns: COLUMNS.map(([, label, className]) => [label, className]), rows: entries, counts };
+    }
+    const mhz = (side) => (side ? side.mhz : "");
+    const rows = preview.groups.map((group) => {
+      const rx = preview.rows[group.rx];
+      const tx = preview.rows[group.tx];
+      const named = (text, name) => text + (name ? " \"" + name + "\"" : "");
+      return {
+        cells: [named("system " + group.system, group.systemName) + " (" + group.kind + ")", group.place,
+                String(rx.position), rx.before.stored + " / " + tx.before.stored,
+                rx.after && tx.after ? rx.after.stored + " / " + tx.after.stored : "",
+                rx.before.mhz, mhz(rx.after), tx.before.mhz, mhz(tx.after),
+                group.splitBefore, group.splitAfter, group.status],
+        status: group.status, warn: group.warning, matters: entryMatters(rx) || entryMatters(tx),
+      };
+    });
+    return { columns: GROUP_COLUMNS, rows, counts };
   }
 
   // The table of one file, bound to its elements: { element, caption, more,
@@ -92,6 +142,7 @@ const PageTable = (function () {
 
     clear() {
       this.rows = [];    // every row of the table
+      this.warnings = new Map();
       this.chosen = [];  // the rows the switch lets through
       this.shown = 0;
       this.parts.element.tBodies[0].replaceChildren();
@@ -114,17 +165,16 @@ const PageTable = (function () {
     load(table, caption, firstOfFile) {
       this.columns = table.columns;
       this.rows = table.rows;
+      this.warnings = table.counts;
       if (firstOfFile) this.parts.onlySwitch.checked = this.rows.length > FILTER_ABOVE;
       this.parts.caption.textContent = caption;
       this.drawHead();
       this.redraw();
     }
 
-    // How many rows warn, by status.
+    // How many entries warn, by status.
     counts() {
-      const counts = new Map();
-      for (const row of this.rows) if (row.warn) counts.set(row.status, (counts.get(row.status) || 0) + 1);
-      return counts;
+      return this.warnings;
     }
 
     redraw() {
@@ -171,5 +221,5 @@ const PageTable = (function () {
     }
   }
 
-  return { Table, fromCsv };
+  return { Table, fromCsv, fromJson };
 })();
