@@ -129,6 +129,21 @@
       return { exitCode, csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) };
     }
 
+    // The same preview as an object (docs/web-page.md, "The preview as JSON"):
+    // the verdict, the counts, one row per entry and each DAT group once; null
+    // (and whyNot) when the file is not one orvantik converts.
+    previewJson(name, bytes) {
+      const exitCode = this.withFile(name, bytes, [], (...args) => this.module._orv_preview_json(...args));
+      return exitCode === 0 ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
+    // The same object for a copy a run made (a Tunedit session): each entry of
+    // the file before and in the copy; null when the file is not one orvantik converts.
+    copyJson(name, bytes, copy) {
+      const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_json(...args));
+      return made ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
     // The preview's table of the file against a copy a run made: { csv, notes },
     // or null when the file is not one orvantik converts.
     copyTable(name, bytes, copy) {
