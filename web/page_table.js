@@ -4,17 +4,18 @@
 const PageTable = (function () {
   "use strict";
 
-  // The statuses a user must look at before loading the radio: their rows
-  // are marked with a sign beside the status's word (the colour is only a
-  // second sign).
-  const WARNINGS = new Set(["stays outside band", "moves outside band", "at the band edge"]);
-
-  // [CSV column, the column's label in the page, class of its cells]; the
-  // "bytes" columns show only with "show stored bytes".
+  // [label, class of its cells]: one row an entry, or a DAT group's RX and
+  // TX side by side; the "bytes" columns show only with "show stored bytes".
+  // A warning row is marked with a sign beside its status's word (the colour
+  // is only a second sign).
   const COLUMNS = [
-    ["Where", "Where", ""], ["Position", "Position", "bytes"], ["Before", "Stored before", "bytes stored"],
-    ["After", "Stored after", "bytes stored"], ["MHz before", "MHz before", ""],
-    ["MHz after", "MHz after", ""], ["Status", "Status", "status"],
+    ["Where", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
+    ["Stored after", "bytes stored"], ["MHz before", ""], ["MHz after", ""], ["Status", "status"],
+  ];
+  const GROUP_COLUMNS = [
+    ["Group", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
+    ["Stored after", "bytes stored"], ["RX before", ""], ["RX after", ""], ["TX before", ""],
+    ["TX after", ""], ["Split before", ""], ["Split after", ""], ["Status", "status"],
   ];
 
   // A file of more entries than this opens with only what changes or warns.
@@ -22,69 +23,6 @@ const PageTable = (function () {
   // The rows drawn at once: the largest files hold over 16000 entries, more
   // than a page lays out quickly (the CSV download holds them all).
   const ROWS_AT_ONCE = 500;
-
-  // One CSV table as orvantik-view writes it: a header line, then one line a
-  // row. Most lines hold no quote and are split as they are.
-  function parseCsv(text) {
-    if (!text.includes('"')) {
-      const lines = text.split("\n");
-      if (lines[lines.length - 1] === "") lines.pop();
-      return lines.map((line) => line.split(","));
-    }
-    const rows = [];
-    let row = [];
-    let cell = "";
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') { cell += '"'; ++i; }
-        else if (c === '"') quoted = false;
-        else cell += c;
-      } else if (c === '"') {
-        quoted = true;
-      } else if (c === ",") {
-        row.push(cell); cell = "";
-      } else if (c === "\n") {
-        row.push(cell); rows.push(row); row = []; cell = "";
-      } else if (c !== "\r") {
-        cell += c;
-      }
-    }
-    if (cell !== "" || row.length > 0) { row.push(cell); rows.push(row); }
-    return rows;
-  }
-
-  // The table of the viewer's CSV: one row an entry, as orvantik-view --csv
-  // lists them. A table is { columns: [[label, class]], rows: [{ cells,
-  // status, warn, matters }] }: the word of a warning row's mark, and whether
-  // it changes or warns.
-  function fromCsv(csv) {
-    const rows = parseCsv(csv);
-    const header = rows.shift() || [];
-    const index = COLUMNS.map(([column]) => header.indexOf(column));
-    const [status, before, after, warning] =
-      ["Status", "Before", "After", "Warning"].map((c) => header.indexOf(c));
-    // The viewer says which rows warn where its table has the column.
-    const warns = warning >= 0 ? (row) => row[warning] === "warning" : (row) => WARNINGS.has(row[status]);
-    const shown = rows.map((row) => ({
-      cells: index.map((i) => row[i] || ""),
-      status: row[status] || "",
-      warn: warns(row),
-      // Changes or warns: a warning, a move, or any stored byte that differs.
-      matters: warns(row) || (row[status] || "").startsWith("moves") ||
-        (after >= 0 && row[before] !== row[after]),
-    }));
-    return { columns: COLUMNS.map(([, label, className]) => [label, className]), rows: shown,
-             counts: warningCounts(shown) };
-  }
-
-  // What a row's bytes are, before and after: a DAT group's RX and TX side by side.
-  const GROUP_COLUMNS = [
-    ["System", ""], ["Group", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
-    ["Stored after", "bytes stored"], ["RX before", ""], ["RX after", ""], ["TX before", ""],
-    ["TX after", ""], ["Split before", ""], ["Split after", ""], ["Status", "status"],
-  ];
 
   function entryMatters(row) {
     return row.warning || row.moves || (row.after !== null && row.before.stored !== row.after.stored);
@@ -108,23 +46,36 @@ const PageTable = (function () {
     }));
     const counts = warningCounts(entries);
     if (preview.groups.length === 0 || preview.groups.length * 2 !== preview.rows.length) {
-      return { columns: COLUMNS.map(([, label, className]) => [label, className]), rows: entries, counts };
+      return { columns: COLUMNS, rows: entries, counts, entries: entries.length };
     }
     const mhz = (side) => (side ? side.mhz : "");
-    const rows = preview.groups.map((group) => {
+    const rows = [];
+    let system = null;
+    for (const group of preview.groups) {
+      // Each system's groups under its heading, as the viewer lists them.
+      if (group.system !== system) {
+        system = group.system;
+        const name = group.systemName ? " \"" + group.systemName + "\"" : "";
+        rows.push({ heading: "system " + system + name + " (" + group.kind + ")" });
+      }
       const rx = preview.rows[group.rx];
       const tx = preview.rows[group.tx];
-      const named = (text, name) => text + (name ? " \"" + name + "\"" : "");
-      return {
-        cells: [named("system " + group.system, group.systemName) + " (" + group.kind + ")", group.place,
+      rows.push({
+        cells: [group.place,
                 String(rx.position), rx.before.stored + " / " + tx.before.stored,
                 rx.after && tx.after ? rx.after.stored + " / " + tx.after.stored : "",
                 rx.before.mhz, mhz(rx.after), tx.before.mhz, mhz(tx.after),
                 group.splitBefore, group.splitAfter, group.status],
         status: group.status, warn: group.warning, matters: entryMatters(rx) || entryMatters(tx),
-      };
-    });
-    return { columns: GROUP_COLUMNS, rows, counts };
+      });
+    }
+    return { columns: GROUP_COLUMNS, rows, counts, entries: entries.length };
+  }
+
+  // The rows with the headings that head some of them (a system none of
+  // whose groups is left shows no heading).
+  function withHeadings(rows) {
+    return rows.filter((row, i) => !row.heading || (i + 1 < rows.length && !rows[i + 1].heading));
   }
 
   // The table of one file, bound to its elements: { element, caption, more,
@@ -143,6 +94,7 @@ const PageTable = (function () {
     clear() {
       this.rows = [];    // every row of the table
       this.warnings = new Map();
+      this.entries = 0;
       this.chosen = [];  // the rows the switch lets through
       this.shown = 0;
       this.parts.element.tBodies[0].replaceChildren();
@@ -166,7 +118,8 @@ const PageTable = (function () {
       this.columns = table.columns;
       this.rows = table.rows;
       this.warnings = table.counts;
-      if (firstOfFile) this.parts.onlySwitch.checked = this.rows.length > FILTER_ABOVE;
+      this.entries = table.entries;
+      if (firstOfFile) this.parts.onlySwitch.checked = this.entries > FILTER_ABOVE;
       this.parts.caption.textContent = caption;
       this.drawHead();
       this.redraw();
@@ -179,14 +132,14 @@ const PageTable = (function () {
 
     redraw() {
       const only = this.parts.onlySwitch.checked;
-      this.chosen = only ? this.rows.filter((row) => row.matters) : this.rows;
+      this.chosen = only ? withHeadings(this.rows.filter((row) => row.heading || row.matters)) : this.rows;
       this.parts.element.tBodies[0].replaceChildren();
       this.shown = 0;
       this.drawMore();
       const element = this.parts.element;
       element.dataset.filtered = only ? "yes" : "no";
-      this.parts.empty.textContent = only && this.chosen.length === 0 && this.rows.length > 0
-        ? "No channel changes or warns: all " + this.rows.length + " are left as they are." : "";
+      this.parts.empty.textContent = only && this.chosen.length === 0 && this.entries > 0
+        ? "No channel changes or warns: all " + this.entries + " are left as they are." : "";
       this.parts.empty.hidden = this.parts.empty.textContent === "";
       element.hidden = this.chosen.length === 0;
     }
@@ -197,6 +150,16 @@ const PageTable = (function () {
       for (let r = this.shown; r < end; ++r) {
         const row = this.chosen[r];
         const tr = document.createElement("tr");
+        if (row.heading) {
+          const th = document.createElement("th");
+          th.colSpan = this.columns.length;
+          th.scope = "rowgroup";
+          th.textContent = row.heading;
+          tr.className = "heading";
+          tr.append(th);
+          fragment.append(tr);
+          continue;
+        }
         if (row.warn) tr.className = "warn";
         this.columns.forEach(([label, className], c) => {
           const td = document.createElement("td");
@@ -221,5 +184,5 @@ const PageTable = (function () {
     }
   }
 
-  return { Table, fromCsv, fromJson };
+  return { Table, fromJson };
 })();
