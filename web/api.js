@@ -129,6 +129,21 @@
       return { exitCode, csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) };
     }
 
+    // The same preview as an object (docs/web-page.md, "The preview as JSON"):
+    // the verdict, the counts, one row per entry and each DAT group once; null
+    // (and whyNot) when the file is not one orvantik converts.
+    previewJson(name, bytes) {
+      const exitCode = this.withFile(name, bytes, [], (...args) => this.module._orv_preview_json(...args));
+      return exitCode === 0 ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
+    // The same object for a copy a run made (a Tunedit session): each entry of
+    // the file before and in the copy; null when the file is not one orvantik converts.
+    copyJson(name, bytes, copy) {
+      const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_json(...args));
+      return made ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
     // The preview's table of the file against a copy a run made: { csv, notes },
     // or null when the file is not one orvantik converts.
     copyTable(name, bytes, copy) {
@@ -156,13 +171,9 @@
 
   // The Tunedit form's questions (web/tunedit_exports.cpp), each answered in JSON.
   Object.assign(Orvantik.prototype, {
-    tuneditText(size) {
-      const pointer = this.module._orv_tunedit_json_data();
-      return new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size));
-    },
-
     tuneditJson(size) {
-      return JSON.parse(this.tuneditText(size));
+      const pointer = this.module._orv_tunedit_json_data();
+      return JSON.parse(new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size)));
     },
 
     // Every group record of a DAT file, in file order: [{ system, record, group,
@@ -176,12 +187,12 @@
       return this.tuneditJson(size);
     },
 
-    // The rows of copyTable(name, bytes, copy).csv, its header first, of only
-    // the two fields that begin at the positions rxAt and txAt.
+    // copyJson(name, bytes, copy) holding only the two fields that begin at
+    // the positions rxAt and txAt (a DAT group's row of the table).
     copyRows(name, bytes, copy, rxAt, txAt) {
       const size = this.withCopies([asBytes(name, "name"), bytes, copy],
         (...args) => this.module._orv_tunedit_copy_rows(...args, rxAt, txAt));
-      return this.tuneditText(size);
+      return this.tuneditJson(size);
     },
 
     // What Tunedit answers to a line typed as a new frequency: { verdict:

@@ -25,12 +25,13 @@
   let replies = [];
   let downloadUrl = null;
   let tableUrl = null;
+  let tableCsv = null;   // makes the CSV of the table shown
   let table = null;      // PageTable.Table, once the page has started
 
   // What tunedit_form.js hooks in: startTunedit(place, page), called once
   // the user chose Tunedit, with the element to draw in and the page's
   // side of the dialogue (the API, send a reply, the file, the replies so
-  // far, the table, show the verdict and notes of a report).
+  // far, the table, and the drawing of a preview whole or of its report).
   const hooks = { startTunedit: null };
   window.OrvantikPage = hooks;
 
@@ -79,7 +80,7 @@
   function forgetUrls() {
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     if (tableUrl) URL.revokeObjectURL(tableUrl);
-    downloadUrl = tableUrl = null;
+    downloadUrl = tableUrl = tableCsv = null;
   }
 
   // Back to the start: no file, nothing shown but the radios it takes.
@@ -125,6 +126,8 @@
     ["stays outside band", ["stays outside the band", "stay outside the band"]],
     ["moves outside band", ["moves outside the band", "move outside the band"]],
     ["at the band edge", ["is at the band edge", "are at the band edge"]],
+    ["moves to the band edge", ["moves to the band edge", "move to the band edge"]],
+    ["stays at the band edge", ["stays at the band edge", "stay at the band edge"]],
   ]);
 
   function showWarnings(noteLines) {
@@ -142,33 +145,36 @@
     show("warnings", items.length > 0);
   }
 
-  // What the conversion does, in a sentence: the module's verdict where it
-  // gives one, else the viewer's counts.
-  function verdictText(report, noteLines) {
-    if (report.verdict) return report.verdict;
-    return noteLines.filter((line) => /^(moves|stays|empty)/.test(line)).join(" ");
+  // The preview the module made (previewJson or copyJson): the verdict, the
+  // warnings, the table and the notes beside it; csv makes the table's CSV,
+  // every row, when it is asked for.
+  function showPreview(preview, caption, firstOfFile, csv) {
+    table.load(PageTable.fromJson(preview), caption, firstOfFile);
+    showReport(preview, csv);
   }
 
-  // The table of entries and the notes beside it, from the viewer's CSV.
-  function showTable(report, caption, firstOfFile) {
-    table.load(report.csv, caption, firstOfFile);
-    showReport(report);
-  }
-
-  // The verdict, the warnings, the notes and the CSV of the table shown.
-  function showReport(report) {
-    const noteLines = report.notes.split("\n").filter((line) => line !== "");
-    fillWithName($("verdict"), verdictText(report, noteLines));
-    showWarnings(noteLines);
-    $("notes").replaceChildren(...noteLines.filter((line) => !line.startsWith("Warning")).map(
-      (line) => paragraph(line)));
+  // The verdict, the warnings and the notes of a preview, and its CSV.
+  function showReport(preview, csv) {
+    fillWithName($("verdict"), preview.verdict);
+    showWarnings(preview.notes);
+    // The verdict's sentence stands above; the warnings too.
+    const notes = preview.notes.filter((line) => !line.startsWith("Warning") && !preview.verdict.startsWith(line));
+    $("notes").replaceChildren(...[...notes, ...preview.areas].map((line) => paragraph(line)));
     if (tableUrl) URL.revokeObjectURL(tableUrl);
-    tableUrl = URL.createObjectURL(new Blob([report.csv], { type: "text/csv" }));
-    $("table-csv").href = tableUrl;
+    tableUrl = null;
+    tableCsv = csv;
     $("table-csv").download = file.name + ".csv";
     show("table-csv", table.rows.length > 0);
     show("channels", true);
     show("preview", true);
+  }
+
+  // The CSV is made when its link is followed (for the largest files it
+  // costs as much as the table).
+  function makeTableCsv() {
+    if (tableUrl || !tableCsv) return;
+    tableUrl = URL.createObjectURL(new Blob([tableCsv()], { type: "text/csv" }));
+    $("table-csv").href = tableUrl;
   }
 
   function sameBytes(a, b) {
@@ -248,8 +254,10 @@
     $("entries").setAttribute("aria-busy", "true");
     requestAnimationFrame(() => setTimeout(() => {
       if (file !== shownFile) return;
-      const copy = orvantik.copyTable(file.name, file.bytes, bytes);
-      if (copy) showTable(copy, "Each entry, before and in the copy offered", false);
+      const copy = orvantik.copyJson(file.name, file.bytes, bytes);
+      const { name, bytes: before } = file;
+      if (copy) showPreview(copy, "Each channel, before and in the copy offered", false,
+                            () => orvantik.copyTable(name, before, bytes).csv);
       $("entries").removeAttribute("aria-busy");
       document.body.dataset.table = "copy";
     }, 0));
@@ -299,9 +307,11 @@
                   : what.whyNot + ". It takes files ending " + takenExtensions() + "."));
     show("takes", !what.known);
     // The preview once per file; each reply runs only the conversion again.
-    const preview = orvantik.preview(file.name, file.bytes);
-    if (preview.exitCode === 0) {
-      showTable(preview, "Each entry, before and after the conversion (the batch)", true);
+    const preview = orvantik.previewJson(file.name, file.bytes);
+    if (preview) {
+      const { name } = file;
+      showPreview(preview, "Each channel, before and after the conversion (the batch)", true,
+                  () => orvantik.preview(name, bytes).csv);
     }
     runAndShow();
   }
@@ -322,7 +332,8 @@
   function startTunedit() {
     answer("E");
     if (hooks.startTunedit && document.body.dataset.state === "waiting") {
-      hooks.startTunedit($("tunedit-form"), { api: orvantik, send: answer, file, replies, table, showReport });
+      hooks.startTunedit($("tunedit-form"),
+        { api: orvantik, send: answer, file, replies, table, showPreview, showReport });
     }
   }
 
@@ -361,6 +372,7 @@
       if (files && files.length > 0) take(files[0]);
     });
     $("ask").addEventListener("submit", send);
+    $("table-csv").addEventListener("click", makeTableCsv);
     $("batch").addEventListener("click", () => answer(""));
     $("tunedit").addEventListener("click", startTunedit);
     $("restart").addEventListener("click", () => {

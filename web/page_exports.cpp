@@ -111,6 +111,28 @@ int orv_copy_table(const char* name, std::size_t name_size,
   return report.exit_code == 0 ? 1 : 0;
 }
 
+// The preview as JSON (out), or the reason it cannot be made (err);
+// orvantik-view's exit code.
+int orv_preview_json(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                     std::size_t size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
+  orv::web::PageReport report = orv::web::PreviewJsonForPage(held.name);
+  Keep(kOut, std::move(report.out));
+  Keep(kErr, std::move(report.err));
+  return report.exit_code;
+}
+
+// The same JSON for a copy a run made; 1 when made.
+int orv_copy_json(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                  std::size_t size, const std::uint8_t* copy, std::size_t copy_size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
+  orv::web::PageReport report =
+      orv::web::CopyJsonForPage(held.name, Bytes(copy, copy + copy_size));
+  Keep(kOut, std::move(report.out));
+  Keep(kErr, std::move(report.err));
+  return report.exit_code == 0 ? 1 : 0;
+}
+
 // What the file is for (slots: radio, package, why not); 1 when known.
 int orv_recognise(const char* name, std::size_t name_size,
                                        const std::uint8_t* bytes, std::size_t size) {

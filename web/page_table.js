@@ -1,23 +1,21 @@
-// The table of entries: the viewer's CSV, parsed once per file, drawn a part
-// at a time, filtered to what changes or warns, its stored bytes shown on
-// request. Every cell is text (textContent), never HTML.
+// The table of entries, made once per file, drawn a part at a time, filtered
+// to what changes or warns, its stored bytes shown on request. Every cell is
+// text (textContent), never HTML.
 const PageTable = (function () {
   "use strict";
 
-  // The statuses a user must look at before loading the radio, each with the
-  // word its mark shows (the colour is only a second sign).
-  const WARNINGS = new Map([
-    ["stays outside band", "stays outside"],
-    ["moves outside band", "moves outside"],
-    ["at the band edge", "at the band edge"],
-  ]);
-
-  // [CSV column, the column's label in the page, class of its cells]; the
-  // "bytes" columns show only with "show stored bytes".
+  // [label, class of its cells]: one row an entry, or a DAT group's RX and
+  // TX side by side; the "bytes" columns show only with "show stored bytes".
+  // A warning row is marked with a sign beside its status's word (the colour
+  // is only a second sign).
   const COLUMNS = [
-    ["Where", "Where", ""], ["Position", "Position", "bytes"], ["Before", "Stored before", "bytes stored"],
-    ["After", "Stored after", "bytes stored"], ["MHz before", "MHz before", ""],
-    ["MHz after", "MHz after", ""], ["Status", "Status", "status"],
+    ["Where", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
+    ["Stored after", "bytes stored"], ["MHz before", ""], ["MHz after", ""], ["Status", "status"],
+  ];
+  const GROUP_COLUMNS = [
+    ["Group", ""], ["Position", "bytes"], ["Stored before", "bytes stored"],
+    ["Stored after", "bytes stored"], ["RX before", ""], ["RX after", ""], ["TX before", ""],
+    ["TX after", ""], ["Split before", ""], ["Split after", ""], ["Status", "status"],
   ];
 
   // A file of more entries than this opens with only what changes or warns.
@@ -26,53 +24,79 @@ const PageTable = (function () {
   // than a page lays out quickly (the CSV download holds them all).
   const ROWS_AT_ONCE = 500;
 
-  // One CSV table as orvantik-view writes it: a header line, then one line a
-  // row. Most lines hold no quote and are split as they are.
-  function parseCsv(text) {
-    if (!text.includes('"')) {
-      const lines = text.split("\n");
-      if (lines[lines.length - 1] === "") lines.pop();
-      return lines.map((line) => line.split(","));
-    }
-    const rows = [];
-    let row = [];
-    let cell = "";
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') { cell += '"'; ++i; }
-        else if (c === '"') quoted = false;
-        else cell += c;
-      } else if (c === '"') {
-        quoted = true;
-      } else if (c === ",") {
-        row.push(cell); cell = "";
-      } else if (c === "\n") {
-        row.push(cell); rows.push(row); row = []; cell = "";
-      } else if (c !== "\r") {
-        cell += c;
-      }
-    }
-    if (cell !== "" || row.length > 0) { row.push(cell); rows.push(row); }
-    return rows;
+  function entryMatters(row) {
+    return row.warning || row.moves || (row.after !== null && row.before.stored !== row.after.stored);
   }
 
-  // The table of one file, bound to its elements: { element, caption, more, onlySwitch, bytesSwitch }.
+  function warningCounts(rows) {
+    const counts = new Map();
+    for (const row of rows) if (row.warn) counts.set(row.status, (counts.get(row.status) || 0) + 1);
+    return counts;
+  }
+
+  // The table of the module's preview object: one row an entry, or for a
+  // DAT file one row a group (its RX and TX, its split before and after, its
+  // system and names), as orvantik-view shows them. The warnings are counted
+  // by entry either way.
+  function fromJson(preview) {
+    const entries = preview.rows.map((row) => ({
+      cells: [row.where, String(row.position), row.before.stored, row.after ? row.after.stored : "",
+              row.before.mhz, row.after ? row.after.mhz : "", row.status],
+      status: row.status, warn: row.warning, matters: entryMatters(row),
+      group: row.group && { system: row.group.system, record: row.group.record },
+    }));
+    const counts = warningCounts(entries);
+    if (preview.groups.length === 0 || preview.groups.length * 2 !== preview.rows.length) {
+      return { columns: COLUMNS, rows: entries, counts, entries: entries.length };
+    }
+    const mhz = (side) => (side ? side.mhz : "");
+    const rows = [];
+    let system = null;
+    for (const group of preview.groups) {
+      // Each system's groups under its heading, as the viewer lists them.
+      if (group.system !== system) {
+        system = group.system;
+        const name = group.systemName ? " \"" + group.systemName + "\"" : "";
+        rows.push({ heading: "system " + system + name + " (" + group.kind + ")" });
+      }
+      const rx = preview.rows[group.rx];
+      const tx = preview.rows[group.tx];
+      rows.push({
+        cells: [group.place,
+                String(rx.position), rx.before.stored + " / " + tx.before.stored,
+                rx.after && tx.after ? rx.after.stored + " / " + tx.after.stored : "",
+                rx.before.mhz, mhz(rx.after), tx.before.mhz, mhz(tx.after),
+                group.splitBefore, group.splitAfter, group.status],
+        status: group.status, warn: group.warning, matters: entryMatters(rx) || entryMatters(tx),
+        group: { system: group.system, record: group.record },
+      });
+    }
+    return { columns: GROUP_COLUMNS, rows, counts, entries: entries.length };
+  }
+
+  // The rows with the headings that head some of them (a system none of
+  // whose groups is left shows no heading).
+  function withHeadings(rows) {
+    return rows.filter((row, i) => !row.heading || (i + 1 < rows.length && !rows[i + 1].heading));
+  }
+
+  // The table of one file, bound to its elements: { element, caption, more,
+  // onlySwitch, bytesSwitch, empty }.
   class Table {
     constructor(parts) {
       this.parts = parts;
+      this.columns = [];
       this.clear();
       parts.more.addEventListener("click", () => this.drawMore());
       parts.onlySwitch.addEventListener("change", () => this.redraw());
       parts.bytesSwitch.addEventListener("change", () => this.showBytes());
-      this.drawHead();
       this.showBytes();
     }
 
     clear() {
-      this.header = [];
-      this.rows = [];    // every row of the CSV
+      this.rows = [];    // every row of the table
+      this.warnings = new Map();
+      this.entries = 0;
       this.chosen = [];  // the rows the switch lets through
       this.shown = 0;
       this.parts.element.tBodies[0].replaceChildren();
@@ -80,7 +104,7 @@ const PageTable = (function () {
 
     drawHead() {
       const tr = document.createElement("tr");
-      for (const [, label, className] of COLUMNS) {
+      for (const [label, className] of this.columns) {
         const th = document.createElement("th");
         th.scope = "col";
         th.textContent = label;
@@ -90,51 +114,34 @@ const PageTable = (function () {
       this.parts.element.tHead.replaceChildren(tr);
     }
 
-    // A new CSV: the switch set for the file's size the first time a file is
-    // shown (kept for a later table of the same file, the copy a run made).
-    load(csv, caption, firstOfFile) {
-      const rows = parseCsv(csv);
-      this.header = rows.shift() || [];
-      this.rows = rows;
-      this.index = COLUMNS.map(([column]) => this.header.indexOf(column));
-      this.status = this.header.indexOf("Status");
-      this.before = this.header.indexOf("Before");
-      this.after = this.header.indexOf("After");
-      if (firstOfFile) this.parts.onlySwitch.checked = rows.length > FILTER_ABOVE;
+    // A new table: the switch set for the file's size the first time a file
+    // is shown (kept for a later table of the same file, the copy a run made).
+    load(table, caption, firstOfFile) {
+      this.columns = table.columns;
+      this.rows = table.rows;
+      this.warnings = table.counts;
+      this.entries = table.entries;
+      if (firstOfFile) this.parts.onlySwitch.checked = this.entries > FILTER_ABOVE;
       this.parts.caption.textContent = caption;
+      this.drawHead();
       this.redraw();
     }
 
-    warning(row) {
-      return WARNINGS.get(row[this.status]);
-    }
-
-    // Changes or warns: a warning, a move, or any stored byte that differs.
-    matters(row) {
-      const status = row[this.status] || "";
-      return WARNINGS.has(status) || status.startsWith("moves") ||
-        (this.after >= 0 && row[this.before] !== row[this.after]);
-    }
-
+    // How many entries warn, by status.
     counts() {
-      const counts = new Map();
-      for (const row of this.rows) {
-        const word = this.warning(row);
-        if (word) counts.set(row[this.status], (counts.get(row[this.status]) || 0) + 1);
-      }
-      return counts;
+      return this.warnings;
     }
 
     redraw() {
       const only = this.parts.onlySwitch.checked;
-      this.chosen = only ? this.rows.filter((row) => this.matters(row)) : this.rows;
+      this.chosen = only ? withHeadings(this.rows.filter((row) => row.heading || row.matters)) : this.rows;
       this.parts.element.tBodies[0].replaceChildren();
       this.shown = 0;
       this.drawMore();
       const element = this.parts.element;
       element.dataset.filtered = only ? "yes" : "no";
-      this.parts.empty.textContent = only && this.chosen.length === 0 && this.rows.length > 0
-        ? "No channel changes or warns: all " + this.rows.length + " are left as they are." : "";
+      this.parts.empty.textContent = only && this.chosen.length === 0 && this.entries > 0
+        ? "No channel changes or warns: all " + this.entries + " are left as they are." : "";
       this.parts.empty.hidden = this.parts.empty.textContent === "";
       element.hidden = this.chosen.length === 0;
     }
@@ -143,14 +150,25 @@ const PageTable = (function () {
       const end = Math.min(this.chosen.length, this.shown + ROWS_AT_ONCE);
       const fragment = document.createDocumentFragment();
       for (let r = this.shown; r < end; ++r) {
+        const row = this.chosen[r];
         const tr = document.createElement("tr");
-        for (const [, label, className] of COLUMNS) {
+        if (row.heading) {
+          const th = document.createElement("th");
+          th.colSpan = this.columns.length;
+          th.scope = "rowgroup";
+          th.textContent = row.heading;
+          tr.className = "heading";
+          tr.append(th);
+          fragment.append(tr);
+          continue;
+        }
+        for (const [label, className] of this.columns) {
           const td = document.createElement("td");
           td.dataset.label = label;
           if (className) td.className = className;
           tr.append(td);
         }
-        this.fill(tr, this.chosen[r]);
+        this.fill(tr, row);
         fragment.append(tr);
       }
       this.parts.element.tBodies[0].append(fragment);
@@ -161,32 +179,31 @@ const PageTable = (function () {
       this.parts.more.hidden = left <= 0;
     }
 
-    // A drawn row's cells from its CSV row.
+    // A drawn row's cells from its row; a DAT group's row names its group.
     fill(tr, row) {
-      const word = this.warning(row);
-      tr.className = word ? "warn" : "";
-      COLUMNS.forEach(([, , className], c) => {
+      tr.className = row.warn ? "warn" : "";
+      if (row.group) Object.assign(tr.dataset, row.group);
+      this.columns.forEach(([, className], c) => {
         const td = tr.cells[c];
-        td.textContent = row[this.index[c]] || "";
-        if (word && className === "status") td.dataset.mark = word;
+        td.textContent = row.cells[c];
+        if (row.warn && className === "status") td.dataset.mark = "warning";
         else delete td.dataset.mark;
       });
     }
 
-    // Rows of a later table of the same file in place of the rows of the
-    // same entries (by their position), redrawn where they are drawn; the
-    // rest of the table stays as it is (a Tunedit save).
-    replaceRows(csv) {
-      const rows = parseCsv(csv);
-      if (rows.shift() === undefined) return;
-      const at = this.header.indexOf("Position");
-      const fresh = new Map(rows.map((row) => [row[at], row]));
-      const swap = (row) => fresh.get(row[at]) || row;
+    // The rows of a later table of the same DAT groups (fromJson of the
+    // module's rows of a copy) in place of theirs, redrawn where they are
+    // drawn; the rest stays as it is (a Tunedit save). With whole, the
+    // table is every group's, and its warnings are counted anew.
+    replaceRows(table, whole) {
+      if (whole) this.warnings = table.counts;
+      const key = (row) => (row.group ? row.group.system + "/" + row.group.record : null);
+      const fresh = new Map(table.rows.filter((row) => key(row)).map((row) => [key(row), row]));
+      const swap = (row) => fresh.get(key(row)) || row;
       this.rows = this.rows.map(swap);
       this.chosen = this.chosen.map(swap);
-      const cell = COLUMNS.findIndex(([column]) => column === "Position");
       for (const tr of this.parts.element.tBodies[0].rows) {
-        const row = fresh.get(tr.cells[cell].textContent);
+        const row = fresh.get(tr.dataset.system + "/" + tr.dataset.record);
         if (row) this.fill(tr, row);
       }
     }
@@ -196,5 +213,5 @@ const PageTable = (function () {
     }
   }
 
-  return { Table, WARNINGS, parseCsv };
+  return { Table, fromJson };
 })();

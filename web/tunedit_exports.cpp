@@ -1,7 +1,6 @@
 // The module's functions for the page's Tunedit form (beside page_exports.cpp,
 // whose file and slots they leave alone): each leaves its JSON text where
-// orv_tunedit_json_data and orv_tunedit_json_size find it (or, for the
-// rows of a copy, its CSV text).
+// orv_tunedit_json_data and orv_tunedit_json_size find it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,12 +28,12 @@ std::size_t orv_tunedit_check(const char* line, std::size_t size) {
   return json.size();
 }
 
-// The copy table's rows of the two fields that begin at rx_at and tx_at (CSV,
-// its header first), the file against the copy; the text's size.
+// The copy's preview of only the two fields that begin at rx_at and tx_at;
+// the JSON's size.
 std::size_t orv_tunedit_copy_rows(const char* name, std::size_t name_size, const std::uint8_t* bytes,
                                   std::size_t size, const std::uint8_t* copy, std::size_t copy_size,
                                   int rx_at, int tx_at) {
-  json = orv::web::CopyRowsCsv(std::string(name, name_size), orv::web::Bytes(bytes, bytes + size),
+  json = orv::web::CopyRowsJson(std::string(name, name_size), orv::web::Bytes(bytes, bytes + size),
                                orv::web::Bytes(copy, copy + copy_size), {rx_at, tx_at});
   return json.size();
 }

@@ -8,14 +8,15 @@
 //
 // page.js calls OrvantikPage.startTunedit(place, page) once the user chose
 // Tunedit, page being { api, file, replies, send(reply), table (a
-// PageTable.Table), showReport(report) (the verdict, warnings and notes) }.
+// PageTable.Table), showPreview(preview, caption, first, csv) (the table,
+// the verdict, the warnings and the notes), showReport(preview, csv) (all
+// but the table) }.
 const TuneditForm = (function () {
   "use strict";
 
   const SYSTEM_PROMPT = "Input a System number (1-32) or 0 to Quit? ";
   const TITLE = "ORVANTIK-Tunedit";
-  // The viewer's place of a DAT field: "system 2 record 1 group 1 RX".
-  const FIELD_PLACE = /\bsystem (\d+) record (\d+)\b.*\b(RX|TX)\b/;
+  const CAPTION = "Each channel, before and in the copy being edited";
   const decoder = new TextDecoder();
 
   function element(tag, properties, ...children) {
@@ -163,24 +164,30 @@ const TuneditForm = (function () {
 
     // The table and the verdict of the copy being edited, drawn anew.
     showCopy(bytes) {
-      const { api, file, table } = this.page;
-      const copy = api.copyTable(file.name, file.bytes, bytes);
-      if (!copy) return;
-      table.load(copy.csv, "Each entry, before and in the copy being edited", false);
-      this.page.showReport(copy);
+      const { api, file } = this.page;
+      const copy = api.copyJson(file.name, file.bytes, bytes);
+      if (copy) this.page.showPreview(copy, CAPTION, false, this.csvOf(bytes));
     }
 
-    // After a Save: the rows of the group's two fields in place at once;
-    // then, once they are on screen, the verdict and the CSV of the whole
-    // copy, which for the largest files take longer than the rest of a Save.
+    csvOf(bytes) {
+      const { api, file: { name, bytes: before } } = this.page;
+      return () => api.copyTable(name, before, bytes).csv;
+    }
+
+    // After a Save: the group's row in place at once; then, once it is on
+    // screen, the verdict, the warnings and the rest of the whole copy, which
+    // for the largest files take longer than the rest of a Save.
     updateCopy(bytes, group) {
       const { api, file, table } = this.page;
-      table.replaceRows(api.copyRows(file.name, file.bytes, bytes, group.rxAt, group.txAt));
+      const rows = api.copyRows(file.name, file.bytes, bytes, group.rxAt, group.txAt);
+      if (rows) table.replaceRows(PageTable.fromJson(rows), false);
       const update = ++this.updating;
       requestAnimationFrame(() => setTimeout(() => {
         if (current !== this || update !== this.updating) return;
-        const copy = api.copyTable(file.name, file.bytes, bytes);
-        if (copy) this.page.showReport(copy);
+        const copy = api.copyJson(file.name, file.bytes, bytes);
+        if (!copy) return;
+        table.replaceRows(PageTable.fromJson(copy), true);
+        this.page.showReport(copy, this.csvOf(bytes));
         document.body.dataset.table = "copy-" + update;
       }, 0));
     }
@@ -200,7 +207,7 @@ const TuneditForm = (function () {
       return result.state === "waiting" && screen.includes(TITLE) && screen.endsWith(SYSTEM_PROMPT);
     }
 
-    // Each row of the table gets its Tunedit cell: Edit, or why not.
+    // Each group's row of the table gets its Tunedit cell: Edit, or why not.
     markRows() {
       const head = document.querySelector("#entries thead tr");
       if (head && !head.querySelector(".tunedit-cell")) {
@@ -208,15 +215,22 @@ const TuneditForm = (function () {
       }
       for (const tr of this.body.rows) {
         if (tr.querySelector(".tunedit-cell")) continue;
-        const place = FIELD_PLACE.exec(tr.cells.length ? tr.cells[0].textContent : "");
-        const group = place && this.groups.get(place[1] + "/" + place[2]);
+        if (tr.classList.contains("heading")) {
+          // A system's heading spans the Tunedit column too.
+          const th = tr.cells[0];
+          if (th && !th.dataset.tunedit) {
+            th.colSpan += 1;
+            th.dataset.tunedit = "spanned";
+          }
+          continue;
+        }
+        const group = this.groups.get(tr.dataset.system + "/" + tr.dataset.record);
         const cell = element("td", { className: "tunedit-cell" });
         cell.dataset.label = "Tunedit";
         if (group && group.editable) {
           const button = element("button", { type: "button", className: "tunedit-edit" }, "Edit");
-          Object.assign(button.dataset, { system: group.system, record: group.record, field: place[3] });
-          button.setAttribute("aria-label", "Edit system " + group.system + " group " + group.group +
-            " " + place[3]);
+          Object.assign(button.dataset, { system: group.system, record: group.record });
+          button.setAttribute("aria-label", "Edit system " + group.system + " group " + group.group);
           cell.append(button);
         } else if (group) {
           cell.append(element("span", { className: "tunedit-why" }, "No Edit: " + group.why));
@@ -227,7 +241,7 @@ const TuneditForm = (function () {
 
     // The dialog for the group of the row's Edit.
     open(button) {
-      const { system, record, field } = button.dataset;
+      const { system, record } = button.dataset;
       // The group's frequencies as Tunedit shows them now, from the copy so far.
       const result = this.rerun();
       if (!this.ready(result)) {
@@ -242,17 +256,19 @@ const TuneditForm = (function () {
       if (!now || !now.editable) return;
       this.status.textContent = this.summary();
       this.editing = { system: now.system, group: now.group, record: now.record };
-      this.heading.textContent = "System " + now.system + ", group " + now.group;
+      // The group's name and split as the table shows them, from the viewer's record.
       const row = button.closest("tr");
-      const extra = ["Name", "Split"].map((label) => {
+      const shown = (label) => {
         const cell = row && row.querySelector('td[data-label="' + label + '"]');
-        return cell && cell.textContent ? label.toLowerCase() + " " + cell.textContent : "";
-      }).filter((text) => text !== "");
+        return cell ? cell.textContent : "";
+      };
+      const split = shown("Split after");
       this.now.textContent = "Now: RX " + now.rx + " MHz, TX " + now.tx + " MHz" +
-        (extra.length ? " (" + extra.join(", ") + ")" : "") + ".";
+        (split ? ", split " + split + " MHz" : "") + ".";
+      this.heading.textContent = "System " + now.system + ", " + (shown("Group") || "group " + now.group);
       // From the first Edit on, the console's dialogue is the collapsed transcript.
       document.body.dataset.tunedit = "form";
-      this.fields.querySelector('input[value="' + (field === "TX" ? "T" : "R") + '"]').checked = true;
+      this.fields.querySelector('input[value="R"]').checked = true;
       this.entry.value = "";
       this.fieldChosen();
       this.check(false);

@@ -7,7 +7,8 @@
 #include "dat/tunedit_reach.h"
 #include "platform/ascii.h"
 #include "platform/terminal_text.h"
-#include "view/report_forms.h"
+#include "view/preview_json.h"
+#include "view/reports.h"
 #include "view/survey.h"
 #include "view/view_model.h"
 
@@ -74,26 +75,29 @@ std::string FrequencyCheckJson(std::string_view line) {
          ",\"filled\":" + Quoted(check.filled) + "}";
 }
 
-std::string CopyRowsCsv(const std::string& name, const Bytes& bytes, const Bytes& copy,
-                        const std::vector<std::int64_t>& firsts) {
+std::string CopyRowsJson(const std::string& name, const Bytes& bytes, const Bytes& copy,
+                         const std::vector<std::int64_t>& firsts) {
   const view::Recognition recognition = view::RecogniseModel(name, bytes);
-  if (!recognition.model) return "";
+  if (!recognition.model) return "null";
+  const auto size = static_cast<std::int64_t>(bytes.size());
   // The survey of one file is the same at every Save: it is kept.
   static std::string surveyed_name;
   static Bytes surveyed_bytes;
   static std::vector<view::SurveyEntry> entries;
   if (surveyed_name != name || surveyed_bytes != bytes) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
     entries = view::SurveyFile(*recognition.model, bytes, size).Entries();
     surveyed_name = name;
     surveyed_bytes = bytes;
   }
-  view::CsvRows rows(recognition.model->radio, platform::ShownForTerminal(name));
+  view::PreviewFindings preview;
   for (const view::SurveyEntry& entry : entries) {
     if (std::find(firsts.begin(), firsts.end(), entry.first()) == firsts.end()) continue;
-    rows.Add(view::RowOf(view::ChangeRecord(entry, bytes, copy, static_cast<std::int64_t>(bytes.size()))));
+    preview.records.push_back(view::ChangeRecord(entry, bytes, copy, size));
+    ++preview.counts[*preview.records.back().change];
   }
-  return rows.Text();
+  view::SetSplits(preview.records);
+  const view::FileFacts facts{platform::ShownForTerminal(name), bytes, size};
+  return view::PreviewJson(*recognition.model, facts, preview);
 }
 
 }  // namespace orv::web

@@ -25,10 +25,10 @@ std::string TuneditGroupsJson(const std::string& name, const Bytes& bytes);
 // Tunedit fills it to four decimals ("" when it does not get that far).
 std::string FrequencyCheckJson(std::string_view line);
 
-// The rows of the copy table (CopyTableForPage's CSV, its header first) of
-// only the entries that begin at the given positions: after a Save, the
-// page redraws just the rows of the group edited.
-std::string CopyRowsCsv(const std::string& name, const Bytes& bytes, const Bytes& copy,
-                        const std::vector<std::int64_t>& firsts);
+// The preview of the copy (CopyJsonForPage's object) holding only the
+// entries that begin at the given positions: after a Save, the page redraws
+// just the row of the group edited.
+std::string CopyRowsJson(const std::string& name, const Bytes& bytes, const Bytes& copy,
+                         const std::vector<std::int64_t>& firsts);
 
 }  // namespace orv::web

@@ -32,7 +32,6 @@ orvantik_view = os.path.join(build, "orvantik-view")
 page_path = os.path.join(web_build, "web", "orvantik.html")
 scratch = tempfile.mkdtemp(prefix="orvantik-page-")
 failures = []
-TABLE_COLUMNS = ["Where", "Position", "Before", "After", "MHz before", "MHz after", "Status"]
 MAX_FILE_BYTES = 16 * 1024 * 1024
 
 
@@ -68,11 +67,44 @@ def view_csv(name, data, *options):
 
 
 def csv_rows(text):
-    rows = list(csv.reader(io.StringIO(text)))
-    if not rows:
-        return []
-    header = rows[0]
-    return [[row[header.index(c)] for c in TABLE_COLUMNS] for row in rows[1:]]
+    """The viewer's CSV as dictionaries, one an entry."""
+    return list(csv.DictReader(io.StringIO(text)))
+
+
+def entry_matters(row):
+    return row["Warning"] == "warning" or row["Status"].startswith("moves") or row["Before"] != row["After"]
+
+
+def page_rows(text):
+    """What the page's table shows of the viewer's CSV, worked out here from
+    it: (cells, warns, matters) a row; a DAT file's RX and TX of a group on
+    one row, each system under a heading (cells of one)."""
+    rows = csv_rows(text)
+    if not rows or not rows[0]["Where"].startswith("system "):
+        return [([r[c] for c in ("Where", "Position", "Before", "After", "MHz before", "MHz after", "Status")],
+                 r["Warning"] == "warning", entry_matters(r)) for r in rows]
+    shown = []
+    system = None
+    for rx, tx in zip(rows[::2], rows[1::2]):
+        number = rx["Where"].split()[1]
+        if number != system:
+            system = number
+            name = ' "%s"' % rx["System name"] if rx["System name"] else ""
+            shown.append((["system %s%s (%s)" % (number, name, rx["System"])], False, None))
+        group = "group " + rx["Where"].split()[5] + (' "%s"' % rx["Group name"] if rx["Group name"] else "")
+        status = rx["Status"] if rx["Status"] == tx["Status"] else "RX %s, TX %s" % (rx["Status"], tx["Status"])
+        shown.append(([group, rx["Position"], rx["Before"] + " / " + tx["Before"], rx["After"] + " / " + tx["After"],
+                       rx["MHz before"], rx["MHz after"], tx["MHz before"], tx["MHz after"],
+                       rx["Split before"], rx["Split after"], status],
+                      "warning" in (rx["Warning"], tx["Warning"]), entry_matters(rx) or entry_matters(tx)))
+    return shown
+
+
+def only_what_matters(rows):
+    """The rows the switch "only channels that change or warn" keeps: those
+    that matter, and the headings of any of them."""
+    kept = [row for row in rows if row[2] is not False]
+    return [row for i, row in enumerate(kept) if row[2] or (i + 1 < len(kept) and kept[i + 1][2])]
 
 
 def read(name):
@@ -80,15 +112,7 @@ def read(name):
         return f.read()
 
 
-# The statuses marked as warnings, with the mark's word.
-WARNINGS = {"stays outside band", "moves outside band", "at the band edge"}
 FILTER_ABOVE = 50
-
-
-def matters(row):
-    """A row that the switch "only channels that change or warn" keeps."""
-    _, _, before, after, _, _, status = row
-    return status in WARNINGS or status.startswith("moves") or before != after
 
 
 def start_dat_run(page, how):
@@ -143,28 +167,38 @@ def check_accessible(page, where):
 
 
 def check_file_shown(page, name, data):
-    """The table, its switch, its marks and the verdict of a file just opened."""
-    expected = csv_rows(view_csv(name, data, "--preview"))
+    """The table, its switch, its marks and the verdict of a file just opened;
+    every row the table can show."""
+    folder, _ = folder_with(name, data)
+    view = subprocess.run([orvantik_view, "--preview", "--csv", "--", name], cwd=folder, capture_output=True)
+    entries = len(csv_rows(view.stdout.decode()))
+    expected = page_rows(view.stdout.decode())
+    whole = [cells for cells, _, _ in expected]
     filtered = page.s.evaluate("document.getElementById('only-matters').checked")
-    check(filtered == (len(expected) > FILTER_ABOVE),
+    check(filtered == (entries > FILTER_ABOVE),
           "%s: only what changes or warns, by default above %d entries" % (name, FILTER_ABOVE))
+    if filtered:
+        expected = only_what_matters(expected)
     shown = page.whole_table()
-    check(shown == ([row for row in expected if matters(row)] if filtered else expected),
+    check(shown == [cells for cells, _, _ in expected],
           "%s: the table is orvantik-view --preview --csv's (%s)" % (name, "filtered" if filtered else "whole"))
     marks = page.s.evaluate(
         "[...document.querySelectorAll('#entries tbody tr')].map((tr) => [tr.classList.contains('warn'),"
-        " getComputedStyle(tr.cells[6], '::before').content])")
-    check(all(warn == (row[6] in WARNINGS) and (warn == ("\u26a0" in mark))
-              for (warn, mark), row in zip(marks, shown)),
+        " tr.querySelector('td.status') ? getComputedStyle(tr.querySelector('td.status'), '::before').content"
+        " : ''])")
+    check(len(marks) == len(expected) and all(warn == warns and (warn == ("\u26a0" in mark))
+                                              for (warn, mark), (_, warns, _) in zip(marks, expected)),
           "%s: exactly the warning rows are marked, with a sign beside the word" % name)
-    check(page.text("#verdict").strip() != "" and page.visible("#verdict"), "%s: a verdict is shown" % name)
+    verdict = view.stderr.decode().split("\n")[1]
+    check(" ".join(page.text("#verdict").split()).startswith(verdict) and page.visible("#verdict"),
+          "%s: the viewer's verdict is shown (%r)" % (name, verdict))
     check(page.s.evaluate("document.getElementById('verdict').compareDocumentPosition("
                           "document.getElementById('entries')) & Node.DOCUMENT_POSITION_FOLLOWING"),
           "%s: the verdict comes before the table" % name)
     check(page.visible("#restart"), "%s: Start again once a file is taken" % name)
-    check(page.s.evaluate("document.querySelector('#facts bdi').textContent") == name,
+    check(page.s.evaluate("(document.querySelector('#facts bdi') || {}).textContent") == name,
           "%s: the chosen file's name stays shown, isolated" % name)
-    return expected
+    return whole
 
 
 def words_squeezed(page):
@@ -257,13 +291,15 @@ def main():
         data = read("kpg49d.dat")
         table = convert_through_page(page, "kpg49d.dat", data, tunedit, first="tunedit")
         _, copy = native_run("kpg49d.dat", data, tunedit)
-        in_copy = list(csv.reader(io.StringIO(view_csv("kpg49d.dat", copy))))
-        mhz = in_copy[0].index("MHz before")  # a view holds the MHz there
-        check(table is not None and [row[5] for row in table] == [row[mhz] for row in in_copy[1:]],
-              "after Tunedit the table's MHz after is the copy's, as orvantik-view shows it")
+        in_copy = csv_rows(view_csv("kpg49d.dat", copy))
+        groups = [row for row in (table or []) if len(row) > 1]
+        check([(row[5], row[7]) for row in groups] == [(rx["MHz before"], tx["MHz before"]) for rx, tx in
+                                                       zip(in_copy[::2], in_copy[1::2])],
+              "after Tunedit the table's RX and TX after are the copy's, as orvantik-view shows it")
         before = csv_rows(view_csv("kpg49d.dat", data, "--preview"))
-        check(table is not None and [row[4] for row in table] == [row[4] for row in before],
-              "after Tunedit the table's MHz before is the file's")
+        check([(row[4], row[6]) for row in groups] == [(rx["MHz before"], tx["MHz before"]) for rx, tx in
+                                                       zip(before[::2], before[1::2])],
+              "after Tunedit the table's RX and TX before are the file's")
 
         # A file of many entries: only what changes or warns, a part at a
         # time; the switch off, every row reached; the stored bytes on request.
