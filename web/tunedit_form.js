@@ -76,13 +76,19 @@ const TuneditForm = (function () {
       // starting again ends the session.
       this.ends = new MutationObserver(() => {
         if (document.body.dataset.state !== "waiting") this.stop();
+        else if (this.toldWaiting && this.ready(this.rerun())) this.tell(this.summary());
       });
       this.ends.observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
       this.updating = 0;
       const result = this.rerun();
       this.showCopy(result.bytes);
       this.markRows();
-      this.status.textContent = this.summary();
+      this.tell(this.summary());
+    }
+
+    tell(text) {
+      this.status.textContent = text;
+      this.toldWaiting = false;
     }
 
     summary() {
@@ -246,15 +252,16 @@ const TuneditForm = (function () {
       const result = this.rerun();
       if (!this.ready(result)) {
         // Replies typed in the console have left Tunedit in the middle of a question.
-        this.status.textContent = "Tunedit is waiting for an answer in the console below: answer " +
-          "it there until it asks for a system number again, then choose Edit.";
+        this.tell("Tunedit is waiting for an answer in the console below: answer it there until " +
+          "it asks for a system number again, then choose Edit.");
+        this.toldWaiting = true;
         document.getElementById("reply").focus();
         return;
       }
       const now = this.page.api.tuneditGroups(this.page.file.name, result.bytes)
         .find((group) => group.system === Number(system) && group.record === Number(record));
       if (!now || !now.editable) return;
-      this.status.textContent = this.summary();
+      this.tell(this.summary());
       this.editing = { system: now.system, group: now.group, record: now.record };
       // The group's name and split as the table shows them, from the viewer's record.
       const row = button.closest("tr");
@@ -332,14 +339,14 @@ const TuneditForm = (function () {
       for (const reply of [String(system), String(group), field, typed, "Q"]) this.page.send(reply);
       const result = this.rerun();
       if (!this.ready(result)) {
-        this.status.textContent = "Tunedit did not take the edit as expected: see the dialogue.";
+        this.tell("Tunedit did not take the edit as expected: see the dialogue.");
         this.close();
         return;
       }
       this.edits.push({ system, group, field, filled: check.filled });
       this.updateCopy(result.bytes, this.groups.get(system + "/" + this.editing.record));
-      this.status.textContent = "Saved: system " + system + " group " + group + " " +
-        (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.summary();
+      this.tell("Saved: system " + system + " group " + group + " " +
+        (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.summary());
       this.close();
     }
 
@@ -348,8 +355,8 @@ const TuneditForm = (function () {
       this.stop();
       this.page.send("0");
       this.rerun();
-      this.status.textContent = "Tunedit has ended after " + this.edits.length +
-        (this.edits.length === 1 ? " edit." : " edits.");
+      this.tell("Tunedit has ended after " + this.edits.length +
+        (this.edits.length === 1 ? " edit." : " edits."));
       this.finishButton.hidden = true;
     }
 

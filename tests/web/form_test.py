@@ -95,11 +95,12 @@ class Page(page_driver.Page):
         check(self.state() == "waiting", "%s: waits at the mode question" % os.path.basename(path))
 
     def rows(self):
-        """[where, MHz after, the Tunedit cell] of each row shown."""
-        return self.js(
-            "[...document.querySelectorAll('#entries tbody tr')].map((tr) => [tr.cells[0].textContent,"
-            " (tr.querySelector('td[data-label=\"MHz after\"]') || {}).textContent,"
-            " (tr.querySelector('.tunedit-cell') || {}).textContent])")
+        """{(system, record): {label: text}} of each group's row drawn."""
+        rows = self.js(
+            "[...document.querySelectorAll('#entries tbody tr[data-system]')].map((tr) =>"
+            " [tr.dataset.system, tr.dataset.record,"
+            "  Object.fromEntries([...tr.cells].map((td) => [td.dataset.label, td.textContent]))])")
+        return {(int(system), int(record)): cells for system, record, cells in rows}
 
     def saved_copy(self):
         """The copy offered, downloaded by Enter on the link, which has the focus."""
@@ -107,8 +108,8 @@ class Page(page_driver.Page):
         return self.download("#download", by_keyboard=True)
 
 
-def edit_button(system, record, field):
-    return 'button.tunedit-edit[data-system="%d"][data-record="%d"][data-field="%s"]' % (system, record, field)
+def edit_button(system, record):
+    return 'button.tunedit-edit[data-system="%d"][data-record="%d"]' % (system, record)
 
 
 def session_on(page, name, data):
@@ -124,35 +125,37 @@ def session_on(page, name, data):
     check(page.focused() == "reply", "%s: the focus is in the console's reply box, as before" % name)
 
     rows = page.rows()
-    cells = {where.rsplit(" ", 1)[0]: cell for where, _, cell in rows}
+    cells = {place: row.get("Tunedit", "") for place, row in rows.items()}
     # Record 0 (group 1) is hidden by record 2, record 3 is unused, system 2 trunked.
-    check(cells.get("system 1 record 0 group 1", "").startswith("No Edit: group 1 again in record 2"),
-          "%s: an earlier record with the same number has no Edit (%r)" % (name, cells.get("system 1 record 0 group 1")))
-    check(cells.get("system 1 record 3 group 255", "").startswith("No Edit: an unused record (group 255)"),
-          "%s: the group 255 record has no Edit" % name)
-    trunked = [cell for where, cell in cells.items() if where.startswith("system 2 ")]
+    check(cells.get((1, 0), "").startswith("No Edit: group 1 again in record 2"),
+          "%s: an earlier record with the same number has no Edit (%r)" % (name, cells.get((1, 0))))
+    check(cells.get((1, 3), "").startswith("No Edit: an unused record (group 255)"),
+          "%s: the group 255 record has no Edit (%r)" % (name, cells.get((1, 3))))
+    trunked = [cell for (system, _), cell in cells.items() if system == 2]
     check(trunked and all(c.startswith("No Edit: a trunked system") for c in trunked),
           "%s: the trunked system's rows have no Edit (%r)" % (name, trunked))
-    editable = [where for where, cell in cells.items() if cell == "Edit"]
-    check(sorted(editable) == ["system 1 record 1 group 2", "system 1 record 2 group 1"],
-          "%s: Edit on exactly the rows Tunedit reaches (%r)" % (name, editable))
+    editable = sorted(place for place, cell in cells.items() if cell == "Edit")
+    check(editable == [(1, 1), (1, 2)], "%s: Edit on exactly the groups Tunedit reaches (%r)" % (name, editable))
     check(page.js("document.querySelectorAll('#entries thead th.tunedit-cell').length") == 1,
           "%s: the Tunedit column has its heading" % name)
 
     # A reply typed in the console first leaves Tunedit at its group question:
     # Edit says so and sends nothing; the console's own answer brings it back.
     page.type_reply("1")
-    page.js("document.querySelector(%r).focus()" % edit_button(1, 1, "RX"))
+    page.js("document.querySelector(%r).focus()" % edit_button(1, 1))
     page.enter()
     check(not page.js("document.getElementById('tunedit-dialog').open") and
           "waiting for an answer in the console" in page.js("document.getElementById('tunedit-status').textContent")
           and page.focused() == "reply", "%s: Edit in the middle of a console question says so" % name)
     page.type_reply("99")  # "Group Not found.": back at the system question
+    check(page.js("document.getElementById('tunedit-status').textContent").startswith("No edits yet"),
+          "%s: back at the system question, the status says so" % name)
     verdict_before = page.js("document.getElementById('verdict').textContent")
     page.accessible(name + " with Edit in the table")
+    page.screenshot(shots, "form-table-" + name)
     replies = ["E", "1", "99"]
     # Edit 1: RX of group 2. A step refused, then out of the band, then a good one.
-    check(page.tab_to(edit_button(1, 1, "RX")), "%s: Tab reaches Edit of group 2 RX" % name)
+    check(page.tab_to(edit_button(1, 1)), "%s: Tab reaches Edit of group 2" % name)
     page.enter()
     check(page.js("document.getElementById('tunedit-dialog').open"), "%s: Enter opens the form" % name)
     check(page.js("document.body.dataset.tunedit") == "form" and
@@ -185,11 +188,11 @@ def session_on(page, name, data):
     page.enter()
     replies += ["1", "2", "R", "927.5125", "Q"]
     check(not page.js("document.getElementById('tunedit-dialog').open"), "%s: Save closes the form" % name)
-    check(page.js("document.activeElement.matches(%r)" % edit_button(1, 1, "RX")),
+    check(page.js("document.activeElement.matches(%r)" % edit_button(1, 1)),
           "%s: the focus is back on the Edit of the row edited" % name)
-    after = {where: mhz for where, mhz, _ in page.rows()}
-    check(after.get("system 1 record 1 group 2 RX") == "927.5125",
-          "%s: the table shows the saved RX in place (%r)" % (name, after.get("system 1 record 1 group 2 RX")))
+    after = page.rows().get((1, 1), {})
+    check(after.get("RX after") == "927.5125" and after.get("RX before") != "927.5125",
+          "%s: the table shows the saved RX in place (%r)" % (name, after))
     page.s.wait_for("(document.body.dataset.table || '').startsWith('copy-')")
     verdict = page.js("document.getElementById('verdict').textContent")
     check(verdict != verdict_before, "%s: the verdict follows the save (%r)" % (name, verdict))
@@ -210,7 +213,7 @@ def session_on(page, name, data):
     page.enter()
     replies += ["1", "2", "T", "902.5", "Q"]
     # Edit 3: RX of group 1 (its last record), at the band's top.
-    check(page.tab_to(edit_button(1, 2, "RX")), "%s: Tab reaches Edit of group 1" % name)
+    check(page.tab_to(edit_button(1, 2)), "%s: Tab reaches Edit of group 1" % name)
     page.enter()
     page.type("928")
     page.enter()
@@ -247,7 +250,8 @@ def large_session(page, path):
                      " const b = all[all.length - 1]; if (!b) return null; b.focus(); return b.getAttribute('aria-label'); })()")
     if not check(target is not None, "%s: the table offers Edit" % name):
         return
-    _, _, system, _, group, field = target.split(" ")
+    _, _, system, _, group = target.split(" ")
+    field = "RX"
     page.enter()
     page.type("903.0125")
     page.enter()
@@ -283,7 +287,7 @@ def main():
                 f.write(data)
             page.open_file(path)
             page.js("document.getElementById('tunedit').click()")
-            page.js("document.querySelector(%r).click()" % edit_button(1, 1, "TX"))
+            page.js("document.querySelector(%r).click()" % edit_button(1, 1))
             page.type("915.00625")
             check(page.js("document.documentElement.scrollWidth") <= 360 and
                   page.js("document.getElementById('tunedit-dialog').getBoundingClientRect().right") <= 360,
