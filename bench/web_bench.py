@@ -157,7 +157,7 @@ def page_figures(cases):
 
 # A Save in the Tunedit form: the replies sent and run, the rows of the group
 # redrawn in place and laid out, to the next frame; then, after that frame,
-# the verdict and the CSV of the whole copy.
+# the verdict, the warnings and every row of the whole copy.
 SAVE = """(async () => {
   while (!document.querySelector('button.tunedit-edit')) {
     document.getElementById('more-rows').click();
@@ -254,7 +254,7 @@ def main():
         save = statistics.median(handled)
         out.append("| %s: a Save in the Tunedit form (system, group, R or T, the frequency, Q sent and run, the group's rows of the filtered table redrawn in place and laid out; median of %d saves, to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
                    % (name, len(handled), statistics.median(framed), save, verdict(save <= 50)))
-        out.append("| %s: then, after that frame, the verdict and the CSV of the whole copy, median | %.1f ms | |"
+        out.append("| %s: then, after that frame, the verdict, the warnings and every row of the whole copy (its preview object), median | %.1f ms | |"
                    % (name, statistics.median(verdicts)))
     out += ["", "The run over memory (`RunForPage`: orvantik's run on the largest layout of each "
             "converter, DAT files by the batch and by a Tunedit session, the name looked up in the "

@@ -107,7 +107,7 @@ const TuneditForm = (function () {
       const details = element("details", { id: "tunedit-transcript" },
         element("summary", {}, "The dialogue these edits send to Tunedit, as in the console"),
         this.transcript);
-      this.section = element("section", { className: "tunedit", id: "tunedit" },
+      this.section = element("section", { className: "tunedit", id: "tunedit-session" },
         element("h3", { id: "tunedit-heading" }, "Tunedit: edit channels one by one"),
         element("p", {}, "Choose Edit beside a channel in the table, type its new frequency and " +
           "save it. Each save sends Tunedit the replies you would type in the console program " +
@@ -235,8 +235,9 @@ const TuneditForm = (function () {
         cell.dataset.label = "Tunedit";
         if (group && group.editable) {
           const button = element("button", { type: "button", className: "tunedit-edit" }, "Edit");
-          Object.assign(button.dataset, { system: group.system, record: group.record });
-          button.setAttribute("aria-label", "Edit system " + group.system + " group " + group.group);
+          Object.assign(button.dataset, { system: group.system, record: group.record, group: group.group });
+          button.setAttribute("aria-label", "Edit system " + group.system + ", " +
+            (tr.cells[0].textContent || "group " + group.group));
           cell.append(button);
         } else if (group) {
           cell.append(element("span", { className: "tunedit-why" }, "No Edit: " + group.why));
@@ -368,6 +369,10 @@ const TuneditForm = (function () {
       this.ends.disconnect();
       this.body.removeEventListener("click", this.onClick);
       for (const cell of document.querySelectorAll("#entries .tunedit-cell")) cell.remove();
+      for (const th of document.querySelectorAll("#entries th[data-tunedit]")) {
+        th.colSpan -= 1;
+        delete th.dataset.tunedit;
+      }
       delete document.body.dataset.tunedit;
     }
   }

@@ -247,10 +247,11 @@ def large_session(page, path):
     while page.js("!document.querySelector('button.tunedit-edit') && !document.getElementById('more-rows').hidden"):
         page.js("document.getElementById('more-rows').click()")
     target = page.js("(() => { const all = document.querySelectorAll('button.tunedit-edit');"
-                     " const b = all[all.length - 1]; if (!b) return null; b.focus(); return b.getAttribute('aria-label'); })()")
+                     " const b = all[all.length - 1]; if (!b) return null; b.focus();"
+                     " return [b.dataset.system, b.dataset.group]; })()")
     if not check(target is not None, "%s: the table offers Edit" % name):
         return
-    _, _, system, _, group = target.split(" ")
+    system, group = target
     field = "RX"
     page.enter()
     page.type("903.0125")
