@@ -124,6 +124,42 @@ function checkFrequencyAnswers(orvantik, scratch) {
   return failed;
 }
 
+// The groups the form offers Edit on, against the console: an edit of the
+// group by its number writes the RX field at rxAt exactly when the module
+// says Tunedit can edit that record.
+// The sample with system 1's record 2 numbered as its record 0, and its
+// record 3 an unused record (group 255, its fields all 0xFF).
+function withRefusedRecords(bytes) {
+  const base = bytes[51] * 256 + bytes[50] + 51;
+  const record = (r) => base + 31 + 32 * r;  // the offset of its group number
+  bytes[record(2)] = bytes[record(0)];
+  bytes.fill(0xff, record(3), record(3) + 9);
+  return bytes;
+}
+const reachFiles = ["kpg49d.dat", "kpg35d.dat"].flatMap((name) =>
+  [[name, sample(name)], [name, withRefusedRecords(sample(name))]]);
+
+function checkTuneditGroups(orvantik, scratch) {
+  let failed = 0;
+  for (const [name, bytes] of reachFiles) {
+    for (const group of orvantik.tuneditGroups(name, bytes)) {
+      const replies = ["E", String(group.system), String(group.group), "R", "910", "Q", "0"];
+      const { after } = nativeRun({ name, bytes, replies }, scratch);
+      const at = group.rxAt - 1;
+      const written = !Buffer.from(bytes.subarray(at, at + 4)).equals(after.subarray(at, at + 4));
+      const what = "Tunedit's reach of system " + group.system + " record " + group.record + " in " + name +
+        " (" + (group.editable ? "editable" : group.why) + ")";
+      if (written === group.editable) {
+        console.log("ok   " + what);
+      } else {
+        failed++;
+        console.log("FAIL " + what + ": the console " + (written ? "wrote" : "did not write") + " it");
+      }
+    }
+  }
+  return failed;
+}
+
 function show(bytes) {
   return JSON.stringify(Buffer.from(bytes).toString("latin1"));
 }
@@ -200,7 +236,9 @@ function show(bytes) {
     }
   }
   failures += checkFrequencyAnswers(orvantik, scratch);
-  const total = cases.length + again.length + 2 * typedFrequencies.length;
+  const groups = reachFiles.reduce((sum, [name, bytes]) => sum + orvantik.tuneditGroups(name, bytes).length, 0);
+  failures += checkTuneditGroups(orvantik, scratch);
+  const total = cases.length + again.length + 2 * typedFrequencies.length + groups;
   fs.rmSync(scratch, { recursive: true, force: true });
   console.log(failures === 0 ? "api_test: every case as on Linux (" + total + ")"
                              : "api_test: " + failures + " of " + total + " cases differ");
