@@ -111,7 +111,8 @@ const TuneditForm = (function () {
         element("h3", { id: "tunedit-heading" }, "Tunedit: edit channels one by one"),
         element("p", {}, "Choose Edit beside a channel in the table, type its new frequency and " +
           "save it. Each save sends Tunedit the replies you would type in the console program " +
-          "(which you can still type below); Finish ends Tunedit and offers the copy."),
+          "(which you can still type below); Finish ends Tunedit and offers the copy. Channels " +
+          "already in the band show once \"Only channels that change or warn\" is off."),
         this.status, this.finishButton, details);
       this.section.setAttribute("aria-labelledby", "tunedit-heading");
       this.dialog = this.drawDialog();
