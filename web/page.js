@@ -68,6 +68,13 @@
     for (const part of parts.slice(1)) element.append(nameElement(name), part);
   }
 
+  // Told to a screen reader (a live region that is always there, so that
+  // what it is given is said): with more, after what this step said already.
+  function say(text, more) {
+    const said = $("said");
+    said.textContent = more && said.textContent ? said.textContent + " " + text : text;
+  }
+
   function sizeText(bytes) {
     return bytes === 1 ? "1 byte" : bytes.toLocaleString("en") + " bytes";
   }
@@ -88,7 +95,7 @@
     file = null;
     replies = [];
     $("file").value = "";
-    for (const id of ["facts", "refusal", "verdict", "console", "reply"]) $(id).textContent = "";
+    for (const id of ["facts", "refusal", "verdict", "said", "console", "reply"]) $(id).textContent = "";
     for (const id of ["notes", "warnings", "outcome", "tunedit-form"]) $(id).replaceChildren();
     $("reply").value = "";
     if (table) table.clear();
@@ -150,6 +157,7 @@
   function showPreview(preview, caption, firstOfFile, csv) {
     table.load(PageTable.fromJson(preview), caption, firstOfFile);
     fillWithName($("verdict"), preview.verdict);
+    if (firstOfFile) say(preview.verdict);
     showWarnings(preview.notes);
     // The verdict's sentence stands above; the warnings too.
     const notes = preview.notes.filter((line) => !line.startsWith("Warning") && !preview.verdict.startsWith(line));
@@ -218,6 +226,7 @@
       outcome.append(paragraph("The run ended in a failure report: " + report, "warning"),
         paragraph(failureMeaning(report)),
         paragraph("No copy is offered. The original file on your disk is unchanged."));
+      say(outcome.textContent, true);
       $("restart").focus();
       setState("failed");
       return;
@@ -226,6 +235,7 @@
       offerCopy(result.bytes);
     } else {
       outcome.append(paragraph("The run has ended and nothing in the file would change, so no copy is offered."));
+      say(outcome.textContent, true);
       $("restart").focus();
     }
     setState("done");
@@ -239,6 +249,7 @@
     link.download = file.name;
     link.replaceChildren("Download the converted copy, ", nameElement(file.shown));
     $("outcome").append(paragraph("The run has ended: the converted copy is ready."));
+    say($("outcome").textContent, true);
     show("offer", true);
     show("offer-notes", true);
     link.focus();
@@ -300,6 +311,7 @@
       (what.known ? "a " + what.radio + " file, from the programming package " + what.package + "."
                   : what.whyNot + ". It takes files ending " + takenExtensions() + "."));
     show("takes", !what.known);
+    if (!what.known) say($("facts").textContent);
     // The preview once per file; each reply runs only the conversion again.
     const preview = orvantik.previewJson(file.name, file.bytes);
     if (preview) {
@@ -313,6 +325,7 @@
   function answer(reply) {
     if (!file || document.body.dataset.state !== "waiting") return;
     replies.push(reply);
+    say("");
     guarded(runAndShow);
   }
 
