@@ -79,10 +79,6 @@
     return bytes === 1 ? "1 byte" : bytes.toLocaleString("en") + " bytes";
   }
 
-  function plural(count, one, many) {
-    return count + " " + (count === 1 ? one : many);
-  }
-
   function forgetUrls() {
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     if (tableUrl) URL.revokeObjectURL(tableUrl);
@@ -126,23 +122,10 @@
     return taken.slice(0, -1).join(", ") + " and " + taken[taken.length - 1];
   }
 
-  // The warnings first, as the user must check them: the rows that warn,
+  // The warnings first, as the user must check them: the entries that warn,
   // counted, and the viewer's own warnings about the file.
-  const WARNING_WORDS = new Map([
-    ["stays outside band", ["stays outside the band", "stay outside the band"]],
-    ["moves outside band", ["moves outside the band", "move outside the band"]],
-    ["at the band edge", ["is at the band edge", "are at the band edge"]],
-    ["moves to the band edge", ["moves to the band edge", "move to the band edge"]],
-    ["stays at the band edge", ["stays at the band edge", "stay at the band edge"]],
-  ]);
-
   function showWarnings(noteLines) {
-    const items = [];
-    for (const [status, count] of table.counts()) {
-      const [one, many] = WARNING_WORDS.get(status) || [status, status];
-      items.push(plural(count, "frequency " + one, "frequencies " + many) + ": marked in the table below.");
-    }
-    items.push(...noteLines.filter((line) => line.startsWith("Warning")));
+    const items = [...table.warningLines(), ...noteLines.filter((line) => line.startsWith("Warning"))];
     $("warnings").replaceChildren(...items.map((text) => {
       const li = document.createElement("li");
       fillWithName(li, text);

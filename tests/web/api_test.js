@@ -184,14 +184,15 @@ function show(bytes) {
       console.log("FAIL " + testCase.what + ": " + error.message);
     }
   }
-  // The module keeps the file it was handed last and takes it again for the
-  // same name and bytes: the same name with the same bytes and more after
-  // them (zero bytes, as a file cut short and then saved whole) is the longer
-  // file, not the one kept.
   const shorter = sample("radio.900");
   const longer = new Uint8Array(shorter.length + 64);
   longer.set(shorter);
-  const again = [
+  // Then what the interface does beyond a run as on Linux.
+  const more = [
+    // The module keeps the file it was handed last and takes it again for the
+    // same name and bytes: the same name with the same bytes and more after
+    // them (zero bytes, as a file cut short and then saved whole) is the
+    // longer file, not the one kept.
     ["the same name again, the file longer by zero bytes", () => {
       orvantik.run({ name: "RADIO.900", bytes: shorter, replies: [] });
       const web = orvantik.run({ name: "RADIO.900", bytes: longer, replies: [] });
@@ -212,46 +213,36 @@ function show(bytes) {
       assert.strictEqual(web.exitCode, run.status, "exit code");
       assert.strictEqual(show(web.stderr), show(run.stderr), "standard error");
     }],
-  ];
-  for (const [what, test] of again) {
-    try {
-      test();
-      console.log("ok   " + what);
-    } catch (error) {
-      failures++;
-      console.log("FAIL " + what + ": " + error.message);
-    }
-  }
-  const jsonCases = [
-    ...samples.map((name) => [name, () => checkPreviewJson(orvantik, name, sample(name), scratch)]),
-    ["the KPG49D sample's names", () => {
+    ...samples.map((name) => ["the preview as JSON: " + name,
+      () => checkPreviewJson(orvantik, name, sample(name), scratch)]),
+    ["the preview as JSON: the KPG49D sample's names", () => {
       const json = orvantik.previewJson("kpg49d.dat", sample("kpg49d.dat"));
       assert.strictEqual(json.groups[1].place, 'group 2 "**TEST**"');
       assert.strictEqual(json.rows[0].group.systemName, "REPEATERS");
       assert.deepStrictEqual(json.areas, ["system 1: name \"REPEATERS\", pointer 0080, group count 4, conventional",
         "system 2: name \"TRUNK 2\", pointer 0121, group count 2, trunked", "systems 3-32: absent"]);
     }],
-    ["the table of a copy a Tunedit session made", () => {
+    ["the preview as JSON: the table of a copy a Tunedit session made", () => {
       const run = orvantik.run({ name: "kpg49d.dat", bytes: sample("kpg49d.dat"), replies: tunedit, endOfInput: true });
       const json = orvantik.copyJson("kpg49d.dat", sample("kpg49d.dat"), run.bytes);
       assert.strictEqual(json.rows[0].after.mhz, "903.5000");
       assert.strictEqual(json.outcome, "");
     }],
-    ["no preview of a file that is no data file", () => {
+    ["the preview as JSON: no preview of a file that is no data file", () => {
       assert.strictEqual(orvantik.previewJson("notes.txt", new TextEncoder().encode("hello\n")), null);
     }],
   ];
-  for (const [what, check] of jsonCases) {
+  for (const [what, check] of more) {
     try {
       check();
-      console.log("ok   the preview as JSON: " + what);
+      console.log("ok   " + what);
     } catch (error) {
       failures++;
-      console.log("FAIL the preview as JSON: " + what + ": " + error.message);
+      console.log("FAIL " + what + ": " + error.message);
     }
   }
   fs.rmSync(scratch, { recursive: true, force: true });
-  const total = cases.length + again.length + jsonCases.length;
+  const total = cases.length + more.length;
   console.log(failures === 0 ? "api_test: every case as on Linux (" + total + ")"
                              : "api_test: " + failures + " of " + total + " cases differ");
   process.exit(failures === 0 ? 0 : 1);
