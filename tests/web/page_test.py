@@ -11,6 +11,7 @@ LARGE_FILE, a data file of many entries, checks that the table shown a part
 at a time reaches every row.
 """
 import base64
+import collections
 import csv
 import hashlib
 import io
@@ -193,6 +194,11 @@ def check_file_shown(page, name, data):
     verdict = view.stderr.decode().split("\n")[1]
     check(" ".join(page.text("#verdict").split()).startswith(verdict) and page.visible("#verdict"),
           "%s: the viewer's verdict is shown (%r)" % (name, verdict))
+    warned = collections.Counter(row["Status"] for row in csv_rows(view.stdout.decode())
+                                 if row["Warning"] == "warning")
+    check(all(("%d frequenc" % count) in page.text("#warnings") and status.split()[1] in page.text("#warnings")
+              for status, count in warned.items()) and page.visible("#warnings") == bool(warned),
+          "%s: the warnings listed above the table, counted (%r)" % (name, dict(warned)))
     check(page.text("#said").startswith(page.text("#verdict")),
           "%s: the verdict is given to the live region" % name)
     check(page.s.evaluate("document.getElementById('verdict').compareDocumentPosition("
