@@ -162,7 +162,7 @@ std::string PreviewJson(const ViewModel& model, const FileFacts& file,
   for (const std::string& line : AreaLines(survey_areas, false)) areas.push_back(Quoted(line));
   ReportOptions csv;
   csv.format = Format::kCsv;
-  const Report notes = PreviewReportOf(model, file, preview, csv, false);
+  const Report notes = PreviewReportOf(model, file, preview, csv, true);
   Object stop;
   if (preview.survey.stop) {
     stop.Text("where", preview.survey.stop->where).Text("failure", preview.survey.stop->failure);

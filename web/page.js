@@ -69,12 +69,15 @@
     for (const part of parts.slice(1)) element.append(nameElement(name), part);
   }
 
-  function sizeText(bytes) {
-    return bytes === 1 ? "1 byte" : bytes.toLocaleString("en") + " bytes";
+  // Told to a screen reader (a live region that is always there, so that
+  // what it is given is said): with more, after what this step said already.
+  function say(text, more) {
+    const said = $("said");
+    said.textContent = more && said.textContent ? said.textContent + " " + text : text;
   }
 
-  function plural(count, one, many) {
-    return count + " " + (count === 1 ? one : many);
+  function sizeText(bytes) {
+    return bytes === 1 ? "1 byte" : bytes.toLocaleString("en") + " bytes";
   }
 
   function forgetUrls() {
@@ -89,7 +92,7 @@
     file = null;
     replies = [];
     $("file").value = "";
-    for (const id of ["facts", "refusal", "verdict", "console", "reply"]) $(id).textContent = "";
+    for (const id of ["facts", "refusal", "verdict", "said", "console", "reply"]) $(id).textContent = "";
     for (const id of ["notes", "warnings", "outcome", "tunedit-form"]) $(id).replaceChildren();
     $("reply").value = "";
     if (table) table.clear();
@@ -120,23 +123,10 @@
     return taken.slice(0, -1).join(", ") + " and " + taken[taken.length - 1];
   }
 
-  // The warnings first, as the user must check them: the rows that warn,
+  // The warnings first, as the user must check them: the entries that warn,
   // counted, and the viewer's own warnings about the file.
-  const WARNING_WORDS = new Map([
-    ["stays outside band", ["stays outside the band", "stay outside the band"]],
-    ["moves outside band", ["moves outside the band", "move outside the band"]],
-    ["at the band edge", ["is at the band edge", "are at the band edge"]],
-    ["moves to the band edge", ["moves to the band edge", "move to the band edge"]],
-    ["stays at the band edge", ["stays at the band edge", "stay at the band edge"]],
-  ]);
-
   function showWarnings(noteLines) {
-    const items = [];
-    for (const [status, count] of table.counts()) {
-      const [one, many] = WARNING_WORDS.get(status) || [status, status];
-      items.push(plural(count, "frequency " + one, "frequencies " + many) + ": marked in the table below.");
-    }
-    items.push(...noteLines.filter((line) => line.startsWith("Warning")));
+    const items = [...table.warningLines(), ...noteLines.filter((line) => line.startsWith("Warning"))];
     $("warnings").replaceChildren(...items.map((text) => {
       const li = document.createElement("li");
       fillWithName(li, text);
@@ -156,6 +146,7 @@
   // The verdict, the warnings and the notes of a preview, and its CSV.
   function showReport(preview, csv) {
     fillWithName($("verdict"), preview.verdict);
+    if (firstOfFile) say(preview.verdict);
     showWarnings(preview.notes);
     // The verdict's sentence stands above; the warnings too.
     const notes = preview.notes.filter((line) => !line.startsWith("Warning") && !preview.verdict.startsWith(line));
@@ -224,6 +215,7 @@
       outcome.append(paragraph("The run ended in a failure report: " + report, "warning"),
         paragraph(failureMeaning(report)),
         paragraph("No copy is offered. The original file on your disk is unchanged."));
+      say(outcome.textContent, true);
       $("restart").focus();
       setState("failed");
       return;
@@ -232,6 +224,7 @@
       offerCopy(result.bytes);
     } else {
       outcome.append(paragraph("The run has ended and nothing in the file would change, so no copy is offered."));
+      say(outcome.textContent, true);
       $("restart").focus();
     }
     setState("done");
@@ -245,6 +238,7 @@
     link.download = file.name;
     link.replaceChildren("Download the converted copy, ", nameElement(file.shown));
     $("outcome").append(paragraph("The run has ended: the converted copy is ready."));
+    say($("outcome").textContent, true);
     show("offer", true);
     show("offer-notes", true);
     link.focus();
@@ -306,6 +300,7 @@
       (what.known ? "a " + what.radio + " file, from the programming package " + what.package + "."
                   : what.whyNot + ". It takes files ending " + takenExtensions() + "."));
     show("takes", !what.known);
+    if (!what.known) say($("facts").textContent);
     // The preview once per file; each reply runs only the conversion again.
     const preview = orvantik.previewJson(file.name, file.bytes);
     if (preview) {
@@ -319,6 +314,7 @@
   function answer(reply) {
     if (!file || document.body.dataset.state !== "waiting") return;
     replies.push(reply);
+    say("");
     guarded(runAndShow);
   }
 

@@ -18,6 +18,15 @@ const PageTable = (function () {
     ["TX after", ""], ["Split before", ""], ["Split after", ""], ["Status", "status"],
   ];
 
+  // The statuses that warn, as a sentence says them of one and of several.
+  const WARNING_WORDS = new Map([
+    ["stays outside band", ["stays outside the band", "stay outside the band"]],
+    ["moves outside band", ["moves outside the band", "move outside the band"]],
+    ["at the band edge", ["is at the band edge", "are at the band edge"]],
+    ["moves to the band edge", ["moves to the band edge", "move to the band edge"]],
+    ["stays at the band edge", ["stays at the band edge", "stay at the band edge"]],
+  ]);
+
   // A file of more entries than this opens with only what changes or warns.
   const FILTER_ABOVE = 50;
   // The rows drawn at once: the largest files hold over 16000 entries, more
@@ -127,9 +136,14 @@ const PageTable = (function () {
       this.redraw();
     }
 
-    // How many entries warn, by status.
-    counts() {
-      return this.warnings;
+    // How many entries warn, a line for each status: "3 frequencies stay
+    // outside the band: marked in the table below."
+    warningLines() {
+      return [...this.warnings].map(([status, count]) => {
+        const [one, many] = WARNING_WORDS.get(status) || [status, status];
+        return count + (count === 1 ? " frequency " + one : " frequencies " + many) +
+          ": marked in the table below.";
+      });
     }
 
     redraw() {

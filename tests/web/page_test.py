@@ -11,6 +11,7 @@ LARGE_FILE, a data file of many entries, checks that the table shown a part
 at a time reaches every row.
 """
 import base64
+import collections
 import csv
 import hashlib
 import io
@@ -150,6 +151,7 @@ def convert_through_page(page, name, data, replies, drop=False, by_keyboard=Fals
         return page.table()
     check(page.visible("#download"), "%s: the copy is offered" % name)
     check(page.focused() == "download", "%s: the focus moves to the download" % name)
+    check(page.text("#said").endswith("the converted copy is ready."), "%s: the end is told to the live region" % name)
     saved_name, saved = page.download("#download", by_keyboard)
     check(saved_name == name, "%s: saved under its own name (saved as %r)" % (name, saved_name))
     check(saved == expected, "%s: the copy is byte for byte the Linux program's" % name)
@@ -192,6 +194,13 @@ def check_file_shown(page, name, data):
     verdict = view.stderr.decode().split("\n")[1]
     check(" ".join(page.text("#verdict").split()).startswith(verdict) and page.visible("#verdict"),
           "%s: the viewer's verdict is shown (%r)" % (name, verdict))
+    warned = collections.Counter(row["Status"] for row in csv_rows(view.stdout.decode())
+                                 if row["Warning"] == "warning")
+    check(all(("%d frequenc" % count) in page.text("#warnings") and status.split()[1] in page.text("#warnings")
+              for status, count in warned.items()) and page.visible("#warnings") == bool(warned),
+          "%s: the warnings listed above the table, counted (%r)" % (name, dict(warned)))
+    check(page.text("#said").startswith(page.text("#verdict")),
+          "%s: the verdict is given to the live region" % name)
     check(page.s.evaluate("document.getElementById('verdict').compareDocumentPosition("
                           "document.getElementById('entries')) & Node.DOCUMENT_POSITION_FOLLOWING"),
           "%s: the verdict comes before the table" % name)
@@ -206,9 +215,10 @@ def words_squeezed(page):
     return page.s.evaluate(
         "[...document.querySelectorAll('p, li, caption, label, button, h1, h2, h3, td, th, a')]"
         ".filter((e) => e.offsetParent !== null && e.textContent.trim().includes(' ')"
-        # a table's head kept for screen readers only, a pixel wide, is not laid out for reading
+        # what is kept for screen readers only, a pixel wide, is not laid out for reading
         " && !(e.closest('thead') && e.closest('thead').getBoundingClientRect().width <= 1)"
-        " && e.getBoundingClientRect().width < 100).map((e) => e.textContent.trim().slice(0, 40))")
+        " && e.getBoundingClientRect().width > 1 && e.getBoundingClientRect().width < 100)"
+        ".map((e) => e.textContent.trim().slice(0, 40))")
 
 
 def main():
