@@ -141,12 +141,12 @@
   function showPreview(preview, caption, firstOfFile, csv) {
     table.load(PageTable.fromJson(preview), caption, firstOfFile);
     showReport(preview, csv);
+    if (firstOfFile) say(preview.verdict);
   }
 
   // The verdict, the warnings and the notes of a preview, and its CSV.
   function showReport(preview, csv) {
     fillWithName($("verdict"), preview.verdict);
-    if (firstOfFile) say(preview.verdict);
     showWarnings(preview.notes);
     // The verdict's sentence stands above; the warnings too.
     const notes = preview.notes.filter((line) => !line.startsWith("Warning") && !preview.verdict.startsWith(line));
