@@ -19,6 +19,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -227,7 +228,8 @@ def main():
     samples = sorted(n for n in os.listdir(samples_dir)
                      if re.search(r"\.(900|910|810|b80|f80|dat)$", n, re.I))
     shots = os.path.join(web_build, "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
     with devtools.Browser() as browser:
         session = browser.open_page()
         for domain in ("Page", "Runtime", "Log", "DOM", "Accessibility"):
@@ -326,7 +328,8 @@ def main():
             page.choose(large_file)
             for width in (360, 1280):
                 page.set_width(width)
-                page.screenshot(shots, name, whole=False)
+                page.screenshot(shots, name + "-top", at="body")
+                page.screenshot(shots, name + "-table", at="#channels")
             check(0 < len(page.table()) <= 500, "%s: the table shows a part of its rows" % name)
             expected = check_file_shown(page, name, data)
             page.click("#only-matters")
