@@ -131,9 +131,15 @@ void Rows(JsonOut& json, const std::vector<EntryRecord>& records,
     const bool grouped = next_group < group_starts.size() &&
                          (group_starts[next_group] == i || group_starts[next_group] + 1 == i);
     if (grouped) {
-      json.Text("field", record.tx ? "TX" : "RX").Number("group", static_cast<std::int64_t>(next_group));
+      json.Text("field", record.tx ? "TX" : "RX");
+      json.Name("group").Open()
+          .Number("system", record.group->system)
+          .Number("record", record.group->record)
+          .Number("number", record.group->number)
+          .Close();
+      json.Number("groupAt", static_cast<std::int64_t>(next_group));
     } else {
-      json.Null("field").Null("group");
+      json.Null("field").Null("group").Null("groupAt");
     }
     json.Close();
   }

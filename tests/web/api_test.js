@@ -121,7 +121,8 @@ function checkPreviewJson(orvantik, name, bytes, scratch) {
   assert.strictEqual(json.rows.length, entries.length, "one row per entry");
   json.rows.forEach((row, i) => {
     const csv = entries[i];
-    const group = row.group === null ? null : json.groups[row.group];
+    const group = row.groupAt === null ? null : json.groups[row.groupAt];
+    if (group) assert.deepStrictEqual(row.group, { system: group.system, record: group.record, number: group.number });
     assert.deepStrictEqual(
       [row.where, String(row.position), row.before.mhz, row.after.mhz, row.status, row.warning ? "warning" : "",
         group ? group.splitBefore : "", group ? group.splitAfter : "", group ? group.kind : "",
@@ -136,8 +137,8 @@ function checkPreviewJson(orvantik, name, bytes, scratch) {
   json.groups.forEach((group, i) => {
     assert.strictEqual(json.rows[group.rx].field, "RX");
     assert.strictEqual(json.rows[group.tx].field, "TX");
-    assert.strictEqual(json.rows[group.rx].group, i);
-    assert.strictEqual(json.rows[group.tx].group, i);
+    assert.strictEqual(json.rows[group.rx].groupAt, i);
+    assert.strictEqual(json.rows[group.tx].groupAt, i);
   });
   if (/\.dat$/i.test(name)) {
     const batch = orvantik.run({ name, bytes, replies: [""], endOfInput: true });
@@ -191,7 +192,7 @@ function show(bytes) {
     ["the KPG49D sample's names", () => {
       const json = orvantik.previewJson("kpg49d.dat", sample("kpg49d.dat"));
       assert.strictEqual(json.groups[1].place, 'group 2 "**TEST**"');
-      assert.strictEqual(json.groups[json.rows[0].group].systemName, "REPEATERS");
+      assert.strictEqual(json.groups[json.rows[0].groupAt].systemName, "REPEATERS");
       assert.deepStrictEqual(json.areas, ["system 1: name \"REPEATERS\", pointer 0080, group count 4, conventional",
         "system 2: name \"TRUNK 2\", pointer 0121, group count 2, trunked", "systems 3-32: absent"]);
     }],
