@@ -54,10 +54,11 @@ void SurveyDat(SurveyOut& out, DatVariant variant, const EntryForm& form) {
     const int type = ByteAt(bytes, SystemTypePosition(variant, s, base));
     trunked = !IsConventionalSystem(type);
     system_name = NameAt(bytes, variant, SystemNamePosition(base));
+    const std::string name = system_name.empty() ? "" : "name \"" + system_name + "\", ";
     out.Area("system " + std::to_string(s),
-             (system_name.empty() ? "" : "name \"" + system_name + "\", ") + "pointer " + PointerText(low, high) + ", group count " + std::to_string(group_count) +
-                 ", " + (IsConventionalSystem(type) ? "conventional" : "trunked") + " (type " +
-                 Hex(static_cast<unsigned>(type), 2) + ")");
+             name + "pointer " + PointerText(low, high) + ", group count " +
+                 std::to_string(group_count) + ", " + (trunked ? "trunked" : "conventional") +
+                 " (type " + Hex(static_cast<unsigned>(type), 2) + ")");
   };
   WalkDatFields(
       out.file(), variant,

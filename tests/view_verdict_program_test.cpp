@@ -30,11 +30,11 @@ void SetGroup(DatFileBuilder& file, int s, int r, int number, FieldBytes rx, Fie
 // KPG49D, 10 Hz units. System 1 (conventional, named "System 2" padded with
 // 0xFF): a group that moves (named "**TEST**", padded with blanks), the band
 // edges before and after, an unused group (all 0xFF, number 255), a group
-// that moves onto the edge. System 2 (trunked): one group that moves, its TX
+// that moves onto the edge, one that moves to just inside it. System 2 (trunked): one group that moves, its TX
 // staying outside.
 Bytes EdgesFile() {
   DatFileBuilder file(DatVariant::kKpg49d);
-  file.System(1, 0x0080, 5, 0xFF).SystemName(1, "System 2", 0xFF);
+  file.System(1, 0x0080, 6, 0xFF).SystemName(1, "System 2", 0xFF);
   SetGroup(file, 1, 0, 1, {0x50, 0x12, 0x55, 0x93}, {0x50, 0x12, 0x65, 0x89});  // 935.5125, 896.5125
   file.GroupName(1, 0, "**TEST**");
   SetGroup(file, 1, 1, 2, {0x00, 0x00, 0x20, 0x90}, {0x25, 0x06, 0x20, 0x90});  // 902.0000, 902.00625
@@ -42,7 +42,8 @@ Bytes EdgesFile() {
   SetGroup(file, 1, 2, 3, {0x75, 0x93, 0x79, 0x92}, {0x00, 0x00, 0x80, 0x92});  // 927.99375, 928.0000
   SetGroup(file, 1, 3, 255, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF});  // unused
   SetGroup(file, 1, 4, 5, {0x00, 0x00, 0x50, 0x93}, {0x00, 0x00, 0x60, 0x89});  // 935.0000, 896.0000
-  file.System(2, 0x0180, 1, 0x00).SystemName(2, "TRUNK", ' ');
+  SetGroup(file, 1, 5, 6, {0x75, 0x93, 0x59, 0x93}, {0x25, 0x06, 0x60, 0x89});  // 935.99375, 896.00625
+  file.System(2, 0x01A0, 1, 0x00).SystemName(2, "TRUNK", ' ');
   SetGroup(file, 2, 0, 1, {0x00, 0x00, 0x60, 0x93}, {0x00, 0x00, 0x10, 0x90});  // 936.0000, 901.0000
   return file.Bytes();
 }
@@ -76,7 +77,7 @@ TEST(ViewVerdict, EdgesEmptyGroupsNamesAndSplitsOfAKpg49dFile) {
   const ProgramRun preview = RunView(dir, {"--preview", "EDGES.DAT"});
   ASSERT_EQ(preview.exit_code, 0) << preview.err;
   EXPECT_EQ(VerdictOf(preview.out),
-            "5 of 10 frequencies move (4 into 902-928 MHz, 1 to the band edge); 2 are already in "
+            "7 of 12 frequencies move (6 into 902-928 MHz, 1 to the band edge); 2 are already in "
             "the band; 2 are at the band edge; 1 stays outside the band. Of the frequencies that "
             "move, 1 is in trunked systems (the batch moves them too). The warnings are marked "
             "below.");
@@ -88,12 +89,13 @@ TEST(ViewVerdict, EdgesEmptyGroupsNamesAndSplitsOfAKpg49dFile) {
            "!  group 3             927.99375  927.99375  928.0000   928.0000   +0.00625      +0.00625     RX stays in band, TX stays at the band edge\n",
            "   group 255           empty      empty      empty      empty                                 empty\n",
            "!  group 5             935.0000   927.0000   896.0000   902.0000   -39.0000      -25.0000     RX moves into band, TX moves to the band edge\n",
+           "   group 6             935.99375  927.99375  896.00625  902.00625  -39.9875      -25.9875     moves into band\n",
            "system 2 \"TRUNK\" (trunked):\n",
            "!  group 1             936.0000   919.0000   901.0000   901.0000   -35.0000      -18.0000     RX moves into band, TX stays outside band\n",
        }) {
     EXPECT_NE(preview.out.find(row), std::string::npos) << row << "\n" << preview.out;
   }
-  EXPECT_NE(preview.out.find("stays outside band: 1,\nempty: 2 (12 entries)."), std::string::npos)
+  EXPECT_NE(preview.out.find("stays outside band: 1,\nempty: 2 (14 entries)."), std::string::npos)
       << preview.out;
 
   // The CSV: a row per field, the new columns after Status, read back by name.
@@ -101,7 +103,7 @@ TEST(ViewVerdict, EdgesEmptyGroupsNamesAndSplitsOfAKpg49dFile) {
   const std::vector<CsvTable> tables = CsvTables(csv.out);
   ASSERT_EQ(tables.size(), 1u) << csv.out;
   const CsvTable& rows = tables[0];
-  ASSERT_EQ(rows.size(), 12u);
+  ASSERT_EQ(rows.size(), 14u);
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
             "File,Model,Where,Position,Before,After,MHz before,MHz after,Status,Warning,"
             "Split before,Split after,System,System name,Group name");
@@ -121,26 +123,27 @@ TEST(ViewVerdict, EdgesEmptyGroupsNamesAndSplitsOfAKpg49dFile) {
   EXPECT_EQ(rows[7].at("Status"), "empty");
   EXPECT_EQ(rows[7].at("Where"), "system 1 record 3 group 255 TX");
   EXPECT_EQ(rows[9].at("Status"), "moves to the band edge");
-  EXPECT_EQ(rows[10].at("System"), "trunked");
-  EXPECT_EQ(rows[10].at("System name"), "TRUNK");
-  EXPECT_NE(csv.err.find("5 of 10 frequencies move"), std::string::npos) << csv.err;
+  EXPECT_EQ(rows[11].at("Status"), "moves into band");  // to 902.00625: inside, no warning
+  EXPECT_EQ(rows[12].at("System"), "trunked");
+  EXPECT_EQ(rows[12].at("System name"), "TRUNK");
+  EXPECT_NE(csv.err.find("7 of 12 frequencies move"), std::string::npos) << csv.err;
 
   // The plain view: the unused group is empty, the absent systems one line.
   const ProgramRun view = RunView(dir, {"EDGES.DAT"});
   EXPECT_NE(view.out.find("   group 255           empty      empty                empty\n"), std::string::npos)
       << view.out;
   EXPECT_NE(view.out.find("\nsystems 3-32: absent\n"), std::string::npos) << view.out;
-  EXPECT_NE(view.out.find("system 1: name \"System 2\", pointer 0080, group count 5, conventional\n"),
+  EXPECT_NE(view.out.find("system 1: name \"System 2\", pointer 0080, group count 6, conventional\n"),
             std::string::npos)
       << view.out;
-  EXPECT_NE(view.out.find("12 entries (in band: 2, at the band edge: 2, outside band: 6, empty: 2)."),
+  EXPECT_NE(view.out.find("14 entries (in band: 2, at the band edge: 2, outside band: 8, empty: 2)."),
             std::string::npos)
       << view.out;
   EXPECT_NE(RunView(dir, {"--bytes", "EDGES.DAT"}).out.find("\nsystems 3-32: absent (pointer bytes FF FF)\n"),
             std::string::npos);
 
   // The verdict's moves are the changes orvantik counts, and the unused group stays as it is.
-  EXPECT_EQ(ConsoleChanges(dir, "EDGES.DAT"), 5);
+  EXPECT_EQ(ConsoleChanges(dir, "EDGES.DAT"), 7);
   const Bytes converted = dir.Read("EDGES.DAT");
   const std::int64_t unused = DatFieldByteAt(DatBaseOf(0x0080), 3, FrequencyField::kRx, 1);
   for (std::int64_t at = unused; at < unused + 8; ++at) EXPECT_EQ(converted[at - 1], 0xFF) << at;

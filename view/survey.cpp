@@ -27,7 +27,9 @@ class Collector : public SurveyOut {
     current_ = where + " (position " + std::to_string(bytes.frequency[0]) + ")";
     for (std::int64_t position : ReadOrder(bytes)) file_.ReadByte(position);
     SurveyEntry entry{std::move(where), &form, bytes, nullptr, false};
-    if (group_ && (group_->rx.frequency == bytes.frequency || group_->tx.frequency == bytes.frequency)) {
+    // A DAT field: one of the two of the group told last.
+    if (group_ && (group_->rx.frequency == bytes.frequency ||
+                   group_->tx.frequency == bytes.frequency)) {
       entry.group = group_;
       entry.tx = group_->tx.frequency == bytes.frequency;
     }
@@ -101,10 +103,7 @@ bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes) {
       AllBytesAre(entry.group->tx, bytes, 0xFF)) {
     return true;
   }
-  for (int k = 0; k < entry.bytes.frequency_count; ++k) {
-    if (ByteAt(bytes, entry.bytes.frequency[k]) != entry.form->empty_filler) return false;
-  }
-  return true;
+  return AllBytesAre(entry.bytes, bytes, entry.form->empty_filler);
 }
 
 std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes) {

@@ -203,7 +203,7 @@
     const choosing = result.state === "waiting" && file.dat && replies.length === 0;
     show("dat-choice", choosing);
     if (result.state === "waiting") {
-      $("question").textContent = shown.slice(shown.lastIndexOf("\n") + 1) || "Reply";
+      fillWithName($("question"), shown.slice(shown.lastIndexOf("\n") + 1) || "Reply");
       show("ask", true);
       setState("waiting");
       (choosing ? $("batch") : $("reply")).focus();

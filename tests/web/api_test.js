@@ -199,10 +199,12 @@ function checkPreviewJson(orvantik, name, bytes, scratch) {
   assert.strictEqual(json.rows.length, entries.length, "one row per entry");
   json.rows.forEach((row, i) => {
     const csv = entries[i];
+    const group = row.groupAt === null ? null : json.groups[row.groupAt];
+    if (group) assert.deepStrictEqual(row.group, { system: group.system, record: group.record, number: group.number });
     assert.deepStrictEqual(
       [row.where, String(row.position), row.before.mhz, row.after.mhz, row.status, row.warning ? "warning" : "",
-        row.splitBefore || "", row.splitAfter || "", row.group ? row.group.kind : "",
-        row.group ? row.group.systemName : "", row.group ? row.group.groupName : ""],
+        group ? group.splitBefore : "", group ? group.splitAfter : "", group ? group.kind : "",
+        group ? group.systemName : "", group ? group.groupName : ""],
       [csv.Where, csv.Position, csv["MHz before"], csv["MHz after"], csv.Status, csv.Warning, csv["Split before"],
         csv["Split after"], csv.System, csv["System name"], csv["Group name"]], name + " row " + i);
   });
@@ -210,11 +212,12 @@ function checkPreviewJson(orvantik, name, bytes, scratch) {
   assert.deepStrictEqual(json.notes, native.notes, "the notes");
   assert.strictEqual(json.moving + json.counts["stays in band"] + json.counts["stays at the band edge"] +
     json.counts["stays outside band"] + json.counts.empty, json.entries, "the counts add up");
-  for (const group of json.groups) {
+  json.groups.forEach((group, i) => {
     assert.strictEqual(json.rows[group.rx].field, "RX");
     assert.strictEqual(json.rows[group.tx].field, "TX");
-    assert.strictEqual(json.rows[group.tx].group.number, group.number);
-  }
+    assert.strictEqual(json.rows[group.rx].groupAt, i);
+    assert.strictEqual(json.rows[group.tx].groupAt, i);
+  });
   if (/\.dat$/i.test(name)) {
     const batch = orvantik.run({ name, bytes, replies: [""], endOfInput: true });
     const count = /Complete\.\s+(\d+) Cha/.exec(new TextDecoder().decode(batch.stdout));
@@ -296,7 +299,7 @@ function show(bytes) {
     ["the preview as JSON: the KPG49D sample's names", () => {
       const json = orvantik.previewJson("kpg49d.dat", sample("kpg49d.dat"));
       assert.strictEqual(json.groups[1].place, 'group 2 "**TEST**"');
-      assert.strictEqual(json.rows[0].group.systemName, "REPEATERS");
+      assert.strictEqual(json.groups[json.rows[0].groupAt].systemName, "REPEATERS");
       assert.deepStrictEqual(json.areas, ["system 1: name \"REPEATERS\", pointer 0080, group count 4, conventional",
         "system 2: name \"TRUNK 2\", pointer 0121, group count 2, trunked", "systems 3-32: absent"]);
     }],

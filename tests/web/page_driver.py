@@ -152,11 +152,13 @@ class Page:
             faults.append("no heading")
         return faults
 
-    def screenshot(self, folder, what, whole=True):
+    def screenshot(self, folder, what, at=None):
         """The page as a PNG at the width in force, for a person to look at:
-        the whole page, or (whole=False, for a long table) what the window shows."""
-        width = self.s.evaluate("window.scrollTo(0, 0), window.innerWidth")
-        shot = self.s.call("Page.captureScreenshot", format="png", captureBeyondViewport=whole)
+        the whole page, or (at a selector, for a long table) the window's
+        worth from that element down."""
+        scroll = "document.querySelector(%r).scrollIntoView()" % at if at else "window.scrollTo(0, 0)"
+        width = self.s.evaluate("%s, window.innerWidth" % scroll)
+        shot = self.s.call("Page.captureScreenshot", format="png", captureBeyondViewport=at is None)
         path = os.path.join(folder, "%s-%dpx.png" % (what, width))
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))

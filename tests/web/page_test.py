@@ -5,10 +5,11 @@ clicked. Every downloaded copy is compared byte for byte with what the Linux
 program makes of a copy of the file with the same replies, and every table
 with what orvantik-view --preview --csv shows for the file.
 
-    /usr/bin/python3 tests/web/page_test.py BUILD WEB_BUILD SAMPLES_DIR [LARGE_FILE]
+    /usr/bin/python3 tests/web/page_test.py BUILD WEB_BUILD SAMPLES_DIR [LARGE_FILE...]
 
-LARGE_FILE, a data file of many entries, checks that the table shown a part
-at a time reaches every row.
+Each LARGE_FILE, a data file of many entries, checks the table filtered and
+shown a part at a time to its last row, and its copy. Screenshots of each step
+at 1280 and 360 px are kept in WEB_BUILD/screenshots/.
 """
 import base64
 import collections
@@ -18,6 +19,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,7 +29,7 @@ import devtools  # noqa: E402
 from page_driver import Page  # noqa: E402
 
 build, web_build, samples_dir = (os.path.abspath(a) for a in sys.argv[1:4])
-large_file = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
+large_files = [os.path.abspath(a) for a in sys.argv[4:]]
 orvantik = os.path.join(build, "orvantik")
 orvantik_view = os.path.join(build, "orvantik-view")
 page_path = os.path.join(web_build, "web", "orvantik.html")
@@ -152,11 +154,12 @@ def convert_through_page(page, name, data, replies, drop=False, by_keyboard=Fals
     check(page.visible("#download"), "%s: the copy is offered" % name)
     check(page.focused() == "download", "%s: the focus moves to the download" % name)
     check(page.text("#said").endswith("the converted copy is ready."), "%s: the end is told to the live region" % name)
+    # The table of the copy made follows the run's end (and moves what is on
+    # the page: a click waits for it, as a person's hand would).
+    page.s.wait_for("document.body.dataset.table === 'copy'")
     saved_name, saved = page.download("#download", by_keyboard)
     check(saved_name == name, "%s: saved under its own name (saved as %r)" % (name, saved_name))
     check(saved == expected, "%s: the copy is byte for byte the Linux program's" % name)
-    # The table of the copy made follows the run's end.
-    page.s.wait_for("document.body.dataset.table === 'copy'")
     notes = page.text("#offer-notes")
     check("unchanged" in notes and "name" in notes and "programming package" in notes,
           "%s: the notes beside the download" % name)
@@ -225,7 +228,8 @@ def main():
     samples = sorted(n for n in os.listdir(samples_dir)
                      if re.search(r"\.(900|910|810|b80|f80|dat)$", n, re.I))
     shots = os.path.join(web_build, "screenshots")
-    os.makedirs(shots, exist_ok=True)
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
     with devtools.Browser() as browser:
         session = browser.open_page()
         for domain in ("Page", "Runtime", "Log", "DOM", "Accessibility"):
@@ -290,9 +294,11 @@ def main():
         page.open()
         _, path = folder_with("radio.910", read("radio.910"))
         page.choose(path)
+        page.s.wait_for("document.body.dataset.table === 'copy'")
         saved_name, saved = page.download("#table-csv")
         check(saved is not None and saved.decode() == view_csv("radio.910", read("radio.910"), "--preview"),
-              "the table downloaded as CSV is orvantik-view's")
+              "the table downloaded as CSV is orvantik-view's (saved as %r, %s bytes)"
+              % (saved_name, len(saved) if saved is not None else None))
 
         # A whole Tunedit session, started by its button; the table then shows
         # the copy offered, not the batch.
@@ -311,20 +317,20 @@ def main():
                                                        zip(before[::2], before[1::2])],
               "after Tunedit the table's RX and TX before are the file's")
 
-        # A file of many entries: only what changes or warns, a part at a
-        # time; the switch off, every row reached; the stored bytes on request.
-        if large_file:
+        # The largest files: only what changes or warns, a part at a time;
+        # the switch off, every row reached; the stored bytes on request; the
+        # copy as the Linux program makes it.
+        for large_file in large_files:
             with open(large_file, "rb") as f:
                 data = f.read()
             name = os.path.basename(large_file)
-            for width in (360, 1280):
-                page.set_width(width)
-                page.open()
-                page.choose(large_file)
-                page.screenshot(shots, "large", whole=False)
             page.open()
             page.choose(large_file)
-            check(0 < len(page.table()) < 16000, "%s: the table shows a part of its rows" % name)
+            for width in (360, 1280):
+                page.set_width(width)
+                page.screenshot(shots, name + "-top", at="body")
+                page.screenshot(shots, name + "-table", at="#channels")
+            check(0 < len(page.table()) <= 500, "%s: the table shows a part of its rows" % name)
             expected = check_file_shown(page, name, data)
             page.click("#only-matters")
             check(page.whole_table() == expected, "%s: the switch off, every row reached" % name)
@@ -332,6 +338,9 @@ def main():
             check(page.s.evaluate(hidden) == "none", "%s: the stored bytes hidden at first" % name)
             page.click("#show-bytes")
             check(page.s.evaluate(hidden) != "none", "%s: the stored bytes shown on request" % name)
+            dat = name.lower().endswith(".dat")
+            page.open()
+            convert_through_page(page, name, data, [""] if dat else [], first="batch" if dat else None)
         # A failure report: shown, with what it means, and no copy offered.
         broken = bytearray(read("radio.910"))
         broken[11] = 0xF0
