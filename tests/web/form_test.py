@@ -183,7 +183,7 @@ def session_on(page, name, data):
     check(page.js("document.querySelector('.tunedit-words').textContent") == "" and
           "Tunedit will store 927.5125 MHz." in page.js("document.getElementById('tunedit-check').textContent"),
           "%s: a good entry is said so" % name)
-    page.screenshot(shots, "form-" + name, whole=False)
+    page.screenshot(shots, "form-" + name, at="#tunedit-session")
     page.accessible(name + " with the form open")
     page.enter()
     replies += ["1", "2", "R", "927.5125", "Q"]
@@ -293,7 +293,7 @@ def main():
             check(page.js("document.documentElement.scrollWidth") <= 360 and
                   page.js("document.getElementById('tunedit-dialog').getBoundingClientRect().right") <= 360,
                   "%s: at 360 px the form fits the width" % name)
-            page.screenshot(shots, "form-" + name, whole=False)
+            page.screenshot(shots, "form-" + name, at="#tunedit-session")
         session.call("Emulation.clearDeviceMetricsOverride")
 
         for name in ("BIG49.DAT", "BIG35.DAT") if large_dir else ():
