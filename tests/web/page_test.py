@@ -376,10 +376,10 @@ def main():
         check_accessible(page, "a failure report")
         page.screenshot(shots, "failed")
 
-        # A name that turns text around is shown as the console shows it,
-        # escaped, and isolated wherever the page shows it.
-        rtl_name = "radio\u202e009.dat"
-        shown = r"radio\xE2\x80\xAE009.dat"
+        # A name that turns text around, and hides a character, is shown as
+        # the console shows it, escaped, and isolated wherever the page shows it.
+        rtl_name = "ra\u200bdio\u202e009.dat"
+        shown = r"ra\xE2\x80\x8Bdio\xE2\x80\xAE009.dat"
         page.open()
         _, path = folder_with(rtl_name, read("kpg49d.dat"))
         page.choose(path)
@@ -389,8 +389,8 @@ def main():
             " const found = []; for (let n = walk.nextNode(); n; n = walk.nextNode())"
             " if (n.data.includes(%s) && n.parentElement.tagName !== 'BDI') found.push(n.data);"
             " return found; })()" % json.dumps(shown))
-        check(page.text("#facts").startswith(shown) and "\u202e" not in page.text("body"),
-              "a right-to-left override in a name is shown escaped, as the console shows it")
+        check(page.text("#facts").startswith(shown) and not {"\u202e", "\u200b"} & set(page.text("body")),
+              "a right-to-left override and a zero-width space in a name are shown escaped, as the console shows them")
         check(page.s.evaluate("document.querySelectorAll('#facts bdi, #notes bdi, #download bdi').length") == 3
               and outside == [], "the name is isolated everywhere it is shown (%r)" % outside)
 
