@@ -26,10 +26,12 @@ inline constexpr Filler kViewFiller = Varying(7, 3);
 struct ModelFile {
   std::string name;  // the extension chooses the model
   Bytes bytes;
-  // The first entry in MHz before and after the conversion, read by hand (not
-  // by the viewer's code); it moves into the band.
+  // The first entry in MHz before and after the conversion, and where that
+  // leaves it, read by hand (not by the viewer's code).
   std::string first_mhz_before = {};
   std::string first_mhz_after = {};
+  // 851.0000 MHz lands on 902.0000: half its channel lies below the band.
+  std::string first_status = "moves into band";
 };
 
 // Block 0 in use with ten entries, block 1 skipped (lead byte 5), the rest
@@ -120,7 +122,7 @@ inline Bytes Kpg35dFile() {
 inline std::vector<ModelFile> EveryModelFile() {
   return {{"RADIO.900", Tk431File(), "935.0125", "902.0125"},
           {"RADIO.910", Tk941File(), "935.0125", "902.0125"},
-          {"RADIO.810", Tk940File(), "851.0000", "902.0000"},
+          {"RADIO.810", Tk940File(), "851.0000", "902.0000", "moves to the band edge"},
           {"RADIO.B80", Tk930File(), "851.0125", "902.0125"},
           {"RADIO.F80", Tk930HdFile(), "861.0000", "919.0000"},
           {"TKX81.DAT", Kpg49dFile(), "935.5125", "927.5125"},
