@@ -1,8 +1,10 @@
 // Every row of the model table reaches everything a user reads about the
 // radios and everything the tests run: a sample, a file for the viewer's
-// tests, the README, both manuals, the notes on the data files and on the
-// viewer, and the Debian package's description. A failure names the row and the piece it lacks, so
-// a new radio needs its converter, its row, and what fails here.
+// tests, the README, both manuals, the notes on the data files (the moves in
+// MHz among them) and on the viewer, and the Debian package's description.
+// A failure names the row and the piece it lacks, so a new radio needs its
+// converter, its row, and what fails here. (The page lists the radios from
+// the table itself; tests/web/page_test.py checks that list row by row.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +40,20 @@ bool InTable(const std::string& path, const RowForm& row) {
   for (const std::string& line : Lines(SourceText(path))) {
     if (line.rfind("|", 0) == 0 && line.find("`" + row.extension + "`") != std::string::npos &&
         HasWord(line, row.radio) && (row.package.empty() || HasWord(line, row.package))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The heading of a table in docs/data-files.md's moves in MHz ("### TK-431
+// (`.900`, KPG16D)"), naming the extension, the radio and its package.
+bool InMovesInMhz(const RowForm& row) {
+  bool inside = false;
+  for (const std::string& line : Lines(SourceText("docs/data-files.md"))) {
+    if (line.rfind("## ", 0) == 0) inside = line == "## What moves where, in MHz";
+    if (inside && line.rfind("### ", 0) == 0 && line.find("`" + row.extension + "`") != std::string::npos &&
+        HasWord(line, row.radio) && HasWord(line, row.package)) {
       return true;
     }
   }
@@ -136,6 +152,10 @@ const Piece kPieces[] = {
      [](const RowForm& row) { return InManual("man/orvantik-view.1", row); }},
     {Rows::kEvery, "no row in docs/data-files.md's table of extensions",
      [](const RowForm& row) { return InTable("docs/data-files.md", row); }},
+    {Rows::kConverted,
+     "no table of its moves in docs/data-files.md's \"What moves where, in MHz\" (worked out from "
+     "its rules in tests/moves_doc_program_test.cpp)",
+     InMovesInMhz},
     {Rows::kConverted, "not named in docs/orvantik-view.md's table of readings", InReadings},
     {Rows::kConverted, "not named in the Debian package's description (cmake/Install.cmake)",
      [](const RowForm& row) { return HasWord(DebianDescription(), row.radio); }},

@@ -173,6 +173,26 @@ TEST(MovesDoc, DataFilesPageHoldsTheMovesOfEveryRadioAsTheRulesMakeThem) {
   }
 }
 
+// A table put in the page by hand, for a radio whose rules this test does
+// not work out, would go unchecked: each table of the section is one of the
+// above.
+TEST(MovesDoc, EveryTableOfTheSectionIsWorkedOutFromTheRules) {
+  std::istringstream doc(ReadDoc());
+  bool inside = false;
+  int headings = 0;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("## ", 0) == 0) inside = line == "## What moves where, in MHz";
+    if (!inside || line.rfind("### ", 0) != 0) continue;
+    ++headings;
+    bool worked_out = false;
+    for (const RadioTable& radio : MovesTables()) worked_out = worked_out || radio.heading == line;
+    EXPECT_TRUE(worked_out) << line
+                            << ": not worked out from the radio's rules (MovesTables in "
+                               "tests/moves_doc_program_test.cpp)";
+  }
+  EXPECT_EQ(headings, static_cast<int>(MovesTables().size())) << "docs/data-files.md's tables of moves";
+}
+
 // The example a user checks first: TK-941 935.0125-935.9875 MHz.
 TEST(MovesDoc, Tk941RowsAreTheRadiosOwnNumbers) {
   const std::string table = LoweringTable(kTk941Window, Kpg25dCodeReading);

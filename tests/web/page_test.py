@@ -252,13 +252,18 @@ def main():
               % (sha(script), sha(style)), "the page's policy allows its own script and style only")
         check(len(html.encode()) <= 400 * 1024, "the page is at most 400 KB")
 
-        # The start page: the radios and extensions orvantik --help lists, no Start again.
+        # The start page: each radio and extension orvantik --help lists (one
+        # line a row of the model table), a sample's among them; no Start again.
         helped = re.findall(r"^  \.(\w+)  (\S+)", subprocess.run([orvantik, "--help"], capture_output=True,
                                                                 text=True).stdout, re.M)
         takes = page.text("#takes-list")
-        check(len(helped) == 8 and all(("." + ext) in takes and radio.rstrip(",") in takes
-                                       for ext, radio in helped),
-              "the start page lists every radio and extension of the help (%r)" % takes)
+        helped_extensions = {ext.upper() for ext, _ in helped}
+        for name in samples:
+            check(os.path.splitext(name)[1][1:].upper() in helped_extensions,
+                  "samples/%s: its extension is in orvantik --help" % name)
+        for ext, radio in helped:
+            check(("." + ext) in takes and radio.rstrip(",") in takes,
+                  ".%s %s: not in the page's list of radios (%r)" % (ext, radio.rstrip(","), takes))
         check(not page.visible("#restart"), "no Start again before a file is taken")
         check("test" not in page.text("footer").lower() and "uploaded" in page.text("footer"),
               "the footer speaks to users")
