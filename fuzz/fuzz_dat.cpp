@@ -3,13 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dat/dat_routine.h"
-#include "fuzz/batch_check.h"
+#include "fuzz/fuzzed_batches.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orv::fuzz;
-  const Bytes input(data, data + size);
-  CheckBatch("DAT batch", input, orv::dat::DatRoutine,
-             ModelDatBatch, {.idempotent = true, .never_lengthens = true}, {""});
+  CheckTargetBatches(FuzzTarget::kDat, Bytes(data, data + size));
   return 0;
 }

@@ -1,7 +1,8 @@
 // Every row of the model table reaches everything a user reads about the
 // radios and everything the tests run: a sample, a file for the viewer's
-// tests, the README, both manuals, the notes on the data files (the moves in
-// MHz among them) and on the viewer, and the Debian package's description.
+// tests, a fuzz target, the README, both manuals, the notes on the data
+// files (the moves in MHz among them) and on the viewer, and the Debian
+// package's description.
 // A failure names the row and the piece it lacks, so a new radio needs its
 // converter, its row, and what fails here. (The page lists the radios from
 // the table itself; tests/web/page_test.py checks that list row by row.)
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "convert900/kpg16d_survey.h"
+#include "fuzz/fuzzed_batches.h"
 #include "testing/model_rows.h"
 #include "testing/view_files.h"
 
@@ -157,6 +159,13 @@ const Piece kPieces[] = {
      "its rules in tests/moves_doc_program_test.cpp)",
      InMovesInMhz},
     {Rows::kConverted, "not named in docs/orvantik-view.md's table of readings", InReadings},
+    {Rows::kConverted, "no fuzz target runs its converter (fuzz/fuzzed_batches.cpp, with a model of its rules in fuzz/model_*.cpp)",
+     [](const RowForm& row) {
+       for (const fuzz::FuzzedBatch& batch : fuzz::FuzzedBatches()) {
+         if (batch.routine == row.model->routine) return true;
+       }
+       return false;
+     }},
     {Rows::kConverted, "not named in the Debian package's description (cmake/Install.cmake)",
      [](const RowForm& row) { return HasWord(DebianDescription(), row.radio); }},
 };
