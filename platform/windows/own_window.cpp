@@ -2,9 +2,44 @@
 
 #include <windows.h>
 
+#include "platform/windows/console_window.h"
+
 namespace orv::platform {
+namespace windows {
+namespace {
+
+bool last_key_waited = false;
+
+// IsWindowVisible is USER32's: looked up only where a console window exists,
+// so that the programs import nothing but KERNEL32 and msvcrt.
+bool WindowIsVisible(HWND window) {
+  HMODULE user32 = LoadLibraryW(L"user32.dll");
+  if (user32 == nullptr) return true;  // no window manager to ask: as before
+  using IsVisible = BOOL(WINAPI*)(HWND);
+  auto is_visible = reinterpret_cast<IsVisible>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "IsWindowVisible")));
+  return is_visible == nullptr || is_visible(window) != FALSE;
+}
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
+bool ConsoleWindowIsShown() {
+  HWND window = GetConsoleWindow();
+  if (window == nullptr) return false;
+  return UnderWine() || WindowIsVisible(window);
+}
+
+void NoteLastKeyWaited() { last_key_waited = true; }
+
+}  // namespace windows
 
 void KeepOwnWindowUntilAKey() {
+  if (windows::last_key_waited) return;
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD in_mode = 0, out_mode = 0;
@@ -14,6 +49,7 @@ void KeepOwnWindowUntilAKey() {
   // this program: only where this process is the console's one is it its own.
   DWORD processes[2];
   if (GetConsoleProcessList(processes, 2) != 1) return;
+  if (!windows::ConsoleWindowIsShown()) return;
 
   // Keys typed before the line is shown are not the answer; Ctrl+C counts as
   // a key.

@@ -1,0 +1,170 @@
+// orvantik.exe started with a console that has no window (CREATE_NO_WINDOW,
+// as a scheduled task or a front end that hides the window starts it): no
+// key wait, since nobody can see the question or answer it. The run ends by
+// itself at the end of a conversion, after a failure report and after
+// "*Break*", with and without NULL standard handles.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/kpg16d_file.h"
+
+namespace orv::testkit {
+namespace {
+
+std::wstring BesideThisProgram(const std::wstring& name) {
+  std::vector<wchar_t> path(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring folder(path.data(), length);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
+}
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string ReadAll(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  std::string bytes(8192, '\0');
+  DWORD n = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(file);
+  bytes.resize(n);
+  return bytes;
+}
+
+void WriteAll(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+  CloseHandle(file);
+}
+
+// The text of the child's screen so far, read through its console.
+std::wstring Screen() {
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  std::wstring text(80 * 50, L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(out, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0}, &read);
+  CloseHandle(out);
+  text.resize(read);
+  return text;
+}
+
+// Once the child's console shows question, types Ctrl+C into it (as a key,
+// which the console turns into the Ctrl+C event). False when the question
+// never came.
+bool CtrlCAt(DWORD child, const std::wstring& question) {
+  FreeConsole();
+  bool typed = false;
+  for (int tries = 0; tries < 100 && !typed; ++tries) {
+    Sleep(100);
+    if (!AttachConsole(child)) continue;
+    if (Screen().find(question) != std::wstring::npos) {
+      // Only the child takes the event (this process leaves the console
+      // before it takes Ctrl+C again).
+      SetConsoleCtrlHandler(nullptr, TRUE);
+      HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      INPUT_RECORD keys[2]{};
+      for (int i = 0; i < 2; ++i) {
+        keys[i].EventType = KEY_EVENT;
+        keys[i].Event.KeyEvent.bKeyDown = i == 0;
+        keys[i].Event.KeyEvent.wRepeatCount = 1;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = 'C';
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = 3;
+        keys[i].Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+      }
+      DWORD written = 0;
+      typed = WriteConsoleInputW(in, keys, 2, &written) && written == 2;
+      CloseHandle(in);
+    }
+    FreeConsole();
+  }
+  // A child inherits the ignoring of Ctrl+C: the next one must not.
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  return typed;
+}
+
+struct Ending {
+  DWORD exit_code = 0xFFFFFFFF;
+  bool ended = false;
+};
+
+// orvantik.exe run in folder with a console of its own that has no window;
+// null_handles: the standard handles given as NULL. break_at: a question at
+// which Ctrl+C is typed.
+Ending RunWithoutAWindow(const std::wstring& folder, const std::wstring& arguments,
+                         bool null_handles, const std::wstring& break_at) {
+  const std::wstring program = BesideThisProgram(L"orvantik.exe");
+  std::wstring command = L"\"" + program + L"\"" + arguments;
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  if (null_handles) start.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                      nullptr, folder.c_str(), &start, &process)) {
+    ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
+    return {};
+  }
+  CloseHandle(process.hThread);
+  if (!break_at.empty()) {
+    EXPECT_TRUE(CtrlCAt(process.dwProcessId, break_at)) << "no question";
+  }
+  Ending ending;
+  ending.ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+  if (!ending.ended) TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(process.hProcess, 5000);
+  GetExitCodeProcess(process.hProcess, &ending.exit_code);
+  CloseHandle(process.hProcess);
+  return ending;
+}
+
+TEST(WindowsHiddenConsole, NoKeyWaitWhereNoWindowShowsTheConsole) {
+  Bytes before = Kpg16dFile();
+  SetKpg16dEntry(before, 0, 1, 0x1A41, 0x12);
+  Bytes after = before;
+  SetKpg16dEntry(after, 0, 1, 0x0FF1, 0x10);
+  struct Case {
+    const char* what;
+    std::wstring arguments;
+    std::wstring break_at;
+    DWORD exit_code;
+    Bytes radio_after;
+  } cases[] = {
+      {"the end of a conversion", L" RADIO.900", L"", 0, after},
+      {"a failure report", L" BAD+NAME.900", L"", 255, before},
+      {"*Break* at the offer", L"", L"Hit Enter or Y", 0, before},
+  };
+  for (const bool null_handles : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (null_handles ? ", NULL standard handles" : ""));
+      wchar_t temp[MAX_PATH + 1];
+      GetTempPathW(MAX_PATH + 1, temp);
+      const std::wstring folder = std::wstring(temp) + L"orvantik-hidden-" +
+                                  std::to_wstring(GetCurrentProcessId());
+      CreateDirectoryW(folder.c_str(), nullptr);
+      const std::wstring radio = folder + L"\\RADIO.900";
+      WriteAll(radio, Text(before));
+      // With NULL handles Windows gives the program no console to read,
+      // where wine gives it its new console's: the break needs the console.
+      const Ending ending = RunWithoutAWindow(folder, c.arguments, null_handles, c.break_at);
+      EXPECT_TRUE(ending.ended) << "orvantik.exe waited for a key nobody can see";
+      if (ending.ended && (c.break_at.empty() || !null_handles)) {
+        EXPECT_EQ(ending.exit_code, c.exit_code);
+      }
+      EXPECT_EQ(ReadAll(radio), Text(c.radio_after));
+      DeleteFileW(radio.c_str());
+      RemoveDirectoryW(folder.c_str());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv::testkit
