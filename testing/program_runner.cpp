@@ -359,12 +359,12 @@ std::string WithoutWineConsoleDrawing(const std::string& raw) {
 
 PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
                        const std::vector<std::string>& environment,
-                       const std::string& screen_file) {
+                       const std::string& screen_file, const std::string& binary) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(ProgramUnderTest(), args, storage);
+  std::vector<char*> argv = Argv(binary.empty() ? ProgramUnderTest() : binary, args, storage);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {

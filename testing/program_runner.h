@@ -87,10 +87,11 @@ class PtySession {
  public:
   // TERM is xterm; environment: "NAME=value" sets a variable, a bare "NAME"
   // removes it; screen_file: standard output goes to this file in dir
-  // instead (the keyboard stays on the terminal).
+  // instead (the keyboard stays on the terminal); binary: the program to
+  // run (ORVANTIK_VIEW_BINARY for orvantik-view), orvantik when empty.
   PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
              const std::vector<std::string>& environment = {},
-             const std::string& screen_file = "");
+             const std::string& screen_file = "", const std::string& binary = "");
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

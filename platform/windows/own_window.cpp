@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "platform/ascii.h"
+
 #include "platform/windows/console_window.h"
+#include "platform/windows/wide.h"
 
 namespace orv::platform {
 namespace windows {
@@ -38,18 +43,26 @@ void NoteLastKeyWaited() { last_key_waited = true; }
 
 }  // namespace windows
 
-void KeepOwnWindowUntilAKey() {
-  if (windows::last_key_waited) return;
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+bool ConsoleIsOwnWindow() {
   DWORD in_mode = 0, out_mode = 0;
   // Both ends on the console, or nobody would see the line or could answer it.
-  if (!GetConsoleMode(in, &in_mode) || !GetConsoleMode(out, &out_mode)) return;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &in_mode) ||
+      !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &out_mode)) {
+    return false;
+  }
   // A console that a shell (or any other program) shares stays open after
   // this program: only where this process is the console's one is it its own.
   DWORD processes[2];
-  if (GetConsoleProcessList(processes, 2) != 1) return;
-  if (!windows::ConsoleWindowIsShown()) return;
+  if (GetConsoleProcessList(processes, 2) != 1) return false;
+  return windows::ConsoleWindowIsShown();
+}
+
+void KeepOwnWindowUntilAKey() {
+  if (windows::last_key_waited || !ConsoleIsOwnWindow()) return;
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD in_mode = 0;
+  if (!GetConsoleMode(in, &in_mode)) return;
 
   // Keys typed before the line is shown are not the answer; Ctrl+C counts as
   // a key.
@@ -66,6 +79,24 @@ void KeepOwnWindowUntilAKey() {
     if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
   }
   SetConsoleMode(in, in_mode);
+}
+
+std::vector<std::string> OrdinaryFilesHere() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE |
+                                 FILE_ATTRIBUTE_REPARSE_POINT;
+  do {
+    if ((found.dwFileAttributes & kNotOrdinary) == 0) names.push_back(windows::Narrow(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return UpperCased(a) < UpperCased(b);
+  });
+  return names;
 }
 
 }  // namespace orv::platform
