@@ -15,7 +15,13 @@ constexpr std::string_view kIntroduction =
     "902-928 MHz band. FILE is the file saved by the radio programming package;\n"
     "its extension (in any case) says which radio it is for:\n";
 
+// "@extensions" stands for the extensions the model table names.
 constexpr std::string_view kHowItGoes =
+    "\n"
+    "A file with any other extension is not taken: the run shows its banner and\n"
+    "ends there, without a word, and changes nothing (exit code 0). The\n"
+    "extensions taken, in any case: @extensions.\n"
+    "'orvantik-view FILE' says why a file is not taken.\n"
     "\n"
     "The file is changed in place and no copy is kept: copy it first. To look\n"
     "before converting, run 'orvantik-view --preview FILE', which changes nothing;\n"
@@ -74,7 +80,15 @@ std::string UsageText(std::span<const Model> models) {
       text += std::string(what) + "\n";
     }
   }
-  text += kHowItGoes;
+  std::string extensions;
+  for (const Model& model : models) {
+    if (model.retired()) continue;
+    extensions.append(extensions.empty() ? "" : ", ").append(".").append(model.extension);
+  }
+  std::string how_it_goes(kHowItGoes);
+  const std::string mark = "@extensions";
+  how_it_goes.replace(how_it_goes.find(mark), mark.size(), extensions);
+  text += how_it_goes;
   text.append("\nThe whole manual: ").append(platform::kWholeManual);
   text += ".\nWhat orvantik-view shows: 'orvantik-view --help'.\n";
   return text;

@@ -87,6 +87,26 @@ TEST(HelpProgram, BothHelpTextsFitAnEightyColumnConsole) {
 // The help ends by saying where to read more: the man page (on Windows the
 // manual's text file, which the zip holds beside the program) and the
 // viewer's own help.
+// A file whose extension orvantik does not take ends the run silently after
+// the banner: the help says so, with the extensions a run takes (each of them
+// converting a file, as the table above it says) and where to learn why.
+TEST(HelpProgram, SaysThatAnyOtherExtensionEndsSilentlyAndWhereToLearnWhy) {
+  std::string help = RunProgram(ScratchDir(), {"--help"}).out;
+  for (char& c : help) {
+    if (c == '\n') c = ' ';
+  }
+  const std::string start = "extensions taken, in any case: ";
+  const std::size_t at = help.find(start);
+  ASSERT_NE(at, std::string::npos) << help;
+  const std::string taken = help.substr(at + start.size(), help.find(". ", at) - at - start.size());
+  EXPECT_EQ(taken, ".900, .910, .DAT, .B80, .F80, .810");
+  EXPECT_NE(help.find("any other extension is not taken: the run shows its banner and ends "
+                      "there, without a word, and changes nothing (exit code 0)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("'orvantik-view FILE' says why a file is not taken."), std::string::npos);
+}
+
 TEST(HelpProgram, EndsWithWhereToReadMore) {
   const std::vector<std::string> lines = Lines(RunProgram(ScratchDir(), {"--help"}).out);
   ASSERT_GE(lines.size(), 2u);
