@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
-
 #include "platform/windows/console_window.h"
 #include "platform/windows/wide.h"
 
@@ -18,7 +17,7 @@ bool last_key_waited = false;
 // IsWindowVisible is USER32's: looked up only where a console window exists,
 // so that the programs import nothing but KERNEL32 and msvcrt.
 bool WindowIsVisible(HWND window) {
-  HMODULE user32 = LoadLibraryW(L"user32.dll");
+  HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (user32 == nullptr) return true;  // no window manager to ask: as before
   using IsVisible = BOOL(WINAPI*)(HWND);
   auto is_visible = reinterpret_cast<IsVisible>(
