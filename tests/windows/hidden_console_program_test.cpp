@@ -1,8 +1,9 @@
-// orvantik.exe started with a console that has no window (CREATE_NO_WINDOW,
-// as a scheduled task or a front end that hides the window starts it): no
-// key wait, since nobody can see the question or answer it. The run ends by
-// itself at the end of a conversion, after a failure report and after
-// "*Break*", with and without NULL standard handles.
+// orvantik.exe and orvantik-view.exe started with a console that has no
+// window (CREATE_NO_WINDOW, as a scheduled task or a front end that hides the
+// window starts them): no key wait, since nobody can see the question or
+// answer it. The run ends by itself at the end of a conversion, after a
+// failure report, after "*Break*" and after a preview, with and without NULL
+// standard handles.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -68,12 +69,13 @@ struct Ending {
   bool ended = false;
 };
 
-// orvantik.exe run in folder with a console of its own that has no window;
-// null_handles: the standard handles given as NULL. break_at: a question at
-// which Ctrl+C is typed.
-Ending RunWithoutAWindow(const std::wstring& folder, const std::wstring& arguments,
-                         bool null_handles, const std::wstring& break_at) {
-  const std::wstring program = BesideThisProgram(L"orvantik.exe");
+// The program (orvantik.exe, orvantik-view.exe) run in folder with a console
+// of its own that has no window; null_handles: the standard handles given
+// as NULL. break_at: a question at which Ctrl+C is typed.
+Ending RunWithoutAWindow(const std::wstring& name, const std::wstring& folder,
+                         const std::wstring& arguments, bool null_handles,
+                         const std::wstring& break_at) {
+  const std::wstring program = BesideThisProgram(name);
   std::wstring command = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW start{};
   start.cb = sizeof start;
@@ -101,14 +103,17 @@ TEST(WindowsHiddenConsole, NoKeyWaitWhereNoWindowShowsTheConsole) {
   const auto [before, after] = OneMovingTk431();
   struct Case {
     const char* what;
+    std::wstring program;
     std::wstring arguments;
     std::wstring break_at;
     DWORD exit_code;
     Bytes radio_after;
   } cases[] = {
-      {"the end of a conversion", L" RADIO.900", L"", 0, after},
-      {"a failure report", L" BAD+NAME.900", L"", 255, before},
-      {"*Break* at the offer", L"", L"Hit Enter or Y", 0, before},
+      {"the end of a conversion", L"orvantik.exe", L" RADIO.900", L"", 0, after},
+      {"a failure report", L"orvantik.exe", L" BAD+NAME.900", L"", 255, before},
+      {"*Break* at the offer", L"orvantik.exe", L"", L"Hit Enter or Y", 0, before},
+      // A file dropped on the viewer, which waits in a window of its own.
+      {"a preview", L"orvantik-view.exe", L" RADIO.900", L"", 0, before},
   };
   for (const bool null_handles : {false, true}) {
     for (const Case& c : cases) {
@@ -118,8 +123,9 @@ TEST(WindowsHiddenConsole, NoKeyWaitWhereNoWindowShowsTheConsole) {
       WriteAll(radio, Text(before));
       // With NULL handles Windows gives the program no console to read,
       // where wine gives it its new console's: the break needs the console.
-      const Ending ending = RunWithoutAWindow(folder, c.arguments, null_handles, c.break_at);
-      EXPECT_TRUE(ending.ended) << "orvantik.exe waited for a key nobody can see";
+      const Ending ending =
+          RunWithoutAWindow(c.program, folder, c.arguments, null_handles, c.break_at);
+      EXPECT_TRUE(ending.ended) << "the program waited for a key nobody can see";
       if (ending.ended && (c.break_at.empty() || !null_handles)) {
         EXPECT_EQ(ending.exit_code, c.exit_code);
       }
