@@ -75,6 +75,17 @@ struct NameChoice {
   std::string spelling;
 };
 
+// A lookup that failed otherwise than by finding nothing: the report's text
+// says what kind of failure, the error stream the system's words.
+[[noreturn]] void FailLookup(const platform::LookupFailed& failed, const std::string& what,
+                             FailurePlace where) {
+  std::string_view text = kDeviceIoError;
+  if (failed.kind == platform::LookupFailed::Kind::kNoAccess) text = kPathFileAccessError;
+  if (failed.kind == platform::LookupFailed::Kind::kBadName) text = kBadFileName;
+  throw Failure{std::string(text), where,
+                what + " could not be looked up: " + failed.reason};
+}
+
 // The file the run hands to the converter: the one the spelling designates.
 // A name that finds no file goes on as shown ("File ... not found").
 std::string NameToConvert(const NameChoice& choice, bool& present) {
@@ -83,9 +94,21 @@ std::string NameToConvert(const NameChoice& choice, bool& present) {
     found = platform::FindDataFile(choice.spelling);
   } catch (const platform::OutOfFileHandles&) {
     Fail(kTooManyFiles, place::kDriverPresenceTest);
+  } catch (const platform::LookupFailed& failed) {
+    FailLookup(failed, platform::ShownForTerminal(choice.spelling) + ":", place::kDriverPresenceTest);
   }
   present = found.present;
   return present ? found.path : choice.data_file_name;
+}
+
+void EraseListingAfterAFailure() {
+  try {
+    if (platform::ReadListingMadeByThisRun(kListingFile)) platform::RunCommandLine("erase orvtemp.fil");
+  } catch (const platform::OutOfFileHandles&) {
+    // Left for the next run, which erases it first.
+  } catch (const platform::LookupFailed&) {
+    // The same.
+  }
 }
 
 void RunSteps(Run& run, std::string_view command_line) {
@@ -101,14 +124,11 @@ void RunSteps(Run& run, std::string_view command_line) {
     } catch (const platform::OutOfFileHandles&) {
       // A folder that could not be read must not look like one without data
       // files. A listing made before goes, as it would have.
-      try {
-        if (platform::ReadListingMadeByThisRun(kListingFile)) {
-          platform::RunCommandLine("erase orvtemp.fil");
-        }
-      } catch (const platform::OutOfFileHandles&) {
-        // Left for the next run, which erases it first.
-      }
+      EraseListingAfterAFailure();
       Fail(kTooManyFiles, place::kDriverListing);
+    } catch (const platform::LookupFailed& failed) {
+      EraseListingAfterAFailure();
+      FailLookup(failed, "the newest data file of this folder", place::kDriverListing);
     }
     data_file_name = listing.data_file_name;
     listed_name = listing.listed_name;

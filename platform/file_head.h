@@ -28,6 +28,11 @@ struct FileHead {
   std::string path;                 // the path on this system that was read
 };
 
+struct LookupFailed;  // names.h
+
+// What a name that could not be looked up reports, on both platform sides.
+FileHead HeadOfFailedLookup(const LookupFailed& failed);
+
 // Opens the file for reading only, reads at most max_bytes from its start and
 // takes its length; the file is never written, locked or created.
 FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes);

@@ -21,6 +21,17 @@ namespace orv::platform {
 // folder held nothing.
 struct OutOfFileHandles {};
 
+// The presence test could not tell whether the name is there: the lookup
+// itself failed (a read error of the medium, a folder of the path that may
+// not be searched, a loop of links, a name too long), which is not "not
+// found". Thrown by OrdinaryFileExists, and so by FindDataFile; the lookups
+// that follow a presence test take such a name as missing.
+struct LookupFailed {
+  enum class Kind { kDeviceIo, kNoAccess, kBadName };
+  Kind kind;
+  std::string reason;  // the system's words
+};
+
 // True when the name holds a character DOS refuses in a file name: a control
 // character, a double quote, any of + , ; < = > [ ] |, or ":" anywhere but a
 // drive prefix ("A:" at the start).
@@ -32,7 +43,9 @@ bool HasWildcard(std::string_view name);
 // are followed, whose name does not begin with ".") matches the name. The
 // name may hold a directory part; "*" and "?" in its last component match
 // only names that fit 8.3; an empty name matches any ordinary file of the
-// current directory. The caller has already refused bad names.
+// current directory. The caller has already refused bad names. Missing is:
+// no such name, a part of the path that is no folder, a folder, a hidden
+// file; any other failure of the lookup throws LookupFailed.
 bool OrdinaryFileExists(std::string_view name);
 
 // The path on this system that a literal name (no wildcards) designates: each

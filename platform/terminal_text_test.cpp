@@ -31,6 +31,21 @@ TEST(ShownForTerminal, KeepsPrintableTextAndEscapesWhatCouldDriveTheTerminal) {
       {"a\xE2\x80\xA9" "b", "a\\xE2\\x80\\xA9b"},                        // paragraph separator
       {"\xE2\x80\xA7\xE2\x80\xAF", "\xE2\x80\xA7\xE2\x80\xAF"},              // their neighbours stay
       {"\xE2\x80\x94", "\xE2\x80\x94"},                                 // a dash stays
+      // Characters that show nothing: two names would look the same.
+      {"a\xE2\x80\x8B" "b", "a\\xE2\\x80\\x8Bb"},                        // zero-width space
+      {"a\xE2\x80\x8D" "b", "a\\xE2\\x80\\x8Db"},                        // zero-width joiner
+      {"a\xE2\x81\xA0" "b", "a\\xE2\\x81\\xA0b"},                        // word joiner
+      {"a\xE2\x81\xA4" "b", "a\\xE2\\x81\\xA4b"},                        // invisible plus
+      {"a\xE2\x81\xAA\xE2\x81\xAF", "a\\xE2\\x81\\xAA\\xE2\\x81\\xAF"},   // deprecated format
+      {"\xEF\xBB\xBF" "a", "\\xEF\\xBB\\xBFa"},                          // byte order mark
+      {"a\xC2\xAD" "b", "a\\xC2\\xADb"},                                  // soft hyphen
+      {"\xE3\x85\xA4", "\\xE3\\x85\\xA4"},                               // Hangul filler
+      {"\xE1\x85\x9F\xE1\x85\xA0", "\\xE1\\x85\\x9F\\xE1\\x85\\xA0"},   // choseong, jungseong fillers
+      {"\xEF\xBE\xA0", "\\xEF\\xBE\\xA0"},                               // half-width filler
+      {"a\xF3\xA0\x80\x80", "a\\xF3\\xA0\\x80\\x80"},                     // U+E0000
+      {"a\xF3\xA0\x81\xBF", "a\\xF3\\xA0\\x81\\xBF"},                     // U+E007F, the last tag
+      {"\xE2\x80\x8A\xE2\x81\xA5\xE1\x85\x9E\xF3\xA0\x82\x80",             // their neighbours stay
+       "\xE2\x80\x8A\xE2\x81\xA5\xE1\x85\x9E\xF3\xA0\x82\x80"},
       {"\xC3", "\\xC3"},                                            // cut short
       {"\xC3(", "\\xC3("},
       {"\xC0\xAF", "\\xC0\\xAF"},                                   // overlong

@@ -25,6 +25,9 @@ struct WholeWriteResult {
   WholeWriteError error = WholeWriteError::kNone;
   std::string reason;  // the system's words, for kNoAccess, kMediumFull and kIo;
                        // for kNotRegular what is there: "a folder"
+  // The temporary file's path (in path's folder), when it could not be
+  // removed: with kNone a second name of the copy, else what is left of it.
+  std::string left_over = {};
 };
 
 // Makes the file at path (taken as the system spells it: no name rules, no

@@ -113,6 +113,10 @@ TEST(DriverProgram, NewestFileOfTheLastMatchingKindIsOffered) {
       {{{"longername.900", 500}, {"short.900", 100}}, "SHORT.900"},  // only 8.3 names are listed
       // Saved within the same second: the later one, though its name sorts first.
       {{{"a.900", 100, 900'000'000}, {"b.900", 100, 100'000'000}}, "A.900"},
+      // The last listing is much shorter than the first: none of the first is read.
+      {{{"d1.dat", 901}, {"d2.dat", 902}, {"d3.dat", 903}, {"d4.dat", 904}, {"d5.dat", 905},
+        {"d6.dat", 906}, {"r.910", 100}},
+       "R.910"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -278,6 +278,10 @@ TEST(HostileProgram, NamesAndRepliesAreShownWithControlBytesEscaped) {
       {{}, "a\xE2\x80\xA9\xC2\x80\xC2\x9F.900\n",
        "[name.ext]? a\\xE2\\x80\\xA9\\xC2\\x80\\xC2\\x9F.900\n"},
       {{}, "a\x9b" "b.900\n", "[name.ext]? a\\x9Bb.900\nFile A\\x9BB.900 not found\n"},
+      // Characters that show nothing: "R<ZWSP>.900" is not "R.900".
+      {{"r\xE2\x80\x8B.900"}, "", "File R\\xE2\\x80\\x8B.900 not found\n"},
+      {{}, "r\xEF\xBB\xBF\xF3\xA0\x80\x81.900\n",
+       "[name.ext]? r\\xEF\\xBB\\xBF\\xF3\\xA0\\x80\\x81.900\nFile R\\xEF\\xBB\\xBF\\xF3\\xA0\\x80\\x81.900 not found\n"},
       {{}, "a\x1b[2J.900\n", "[name.ext]? a\\x1B[2J.900\n\nBad file name"},
   };
   for (const Case& c : cases) {
@@ -304,6 +308,11 @@ TEST(HostileProgram, NamesAndRepliesAreShownWithControlBytesEscaped) {
   EXPECT_EQ(missing.err, "orvantik-view: \\x1B[2J\\x1B[Hx.900: Bad file name\n");
   ProgramRun missing_c1 = RunBinary(ORVANTIK_VIEW_BINARY, view, {"\x9b" "2J.900"});
   EXPECT_EQ(missing_c1.err, "orvantik-view: File \\x9B2J.900 not found\n");
+  view.Write("r\xC2\xAD.900", Sample());
+  ProgramRun hidden = RunBinary(ORVANTIK_VIEW_BINARY, view, {"r\xC2\xAD.900"});
+  EXPECT_EQ(hidden.out.rfind("r\\xC2\\xAD.900: TK-431 file (KPG16D), 4096 bytes.", 0), 0u) << hidden.out;
+  ProgramRun hidden_missing = RunBinary(ORVANTIK_VIEW_BINARY, view, {"\xE2\x81\xA0" "a.900"});
+  EXPECT_EQ(hidden_missing.err, "orvantik-view: File \\xE2\\x81\\xA0A.900 not found\n");
   ProgramRun option = RunBinary(ORVANTIK_VIEW_BINARY, view, {"--\x1b[H"});
   EXPECT_EQ(option.err.find('\x1b'), std::string::npos) << option.err;
 }

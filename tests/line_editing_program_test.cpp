@@ -65,6 +65,10 @@ TEST(LineEditingProgram, CursorKeysEditTheReplyAndNeverBecomePartOfIt) {
       {"a terminal's strings and long sequences",
        "RA\x1b]0;title\x07" "DIO\x1bP1$r0m\x1b\\.9\x1b[1;2;3;4;5;6;7;8;9;10;11;12m00\r"},
       {"a string never ended", "RADIO.900\x1b]0;never ended\r"},
+      {"a string of 5,000 bytes (a paste into the clipboard)",
+       "\x1b]52;c;" + std::string(5000, 'A') + "\x07" "RADIO.900\r"},
+      {"a CSI of 5,000 bytes", "RADIO\x1b[" + std::string(5000, '1') + "m.900\r"},
+      {"a long string never ended", "RADIO.900\x1b]" + std::string(5000, 'x') + "\r"},
       {"across the line's wrap", std::string(20, 'X') + "RADIO.900" + kHome + Times(20, kDelete) +
                                      kEnd + "\r"},
       {"wrap, Backspace from the end", "RADIO.900" + std::string(20, 'X') + Times(20, kBackspace) +

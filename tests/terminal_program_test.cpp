@@ -62,10 +62,11 @@ TEST(TerminalProgram, FailureReportWaitsForOneKeyAndDropsKeysTypedAhead) {
 // A cursor key at the key wait is one key: none of its escape sequence is
 // left behind for the shell to take as typed text.
 TEST(TerminalProgram, CursorKeyAtTheKeyWaitLeavesNothingForTheShell) {
-  for (const std::string key : {"\x1b[D", "\x1bOD", "\x1b[3~", "\x1b[1;5C",
+  for (const std::string& key : std::vector<std::string>{"\x1b[D", "\x1bOD", "\x1b[3~", "\x1b[1;5C",
                                 "\x1b[1;2;3;4;5;6;7;8;9;10;11;12m", "\x1b]11;rgb:0000/0000/0000\x07",
-                                "\x1bP1$r0m\x1b\\"}) {
-    SCOPED_TRACE(key.substr(1));
+                                "\x1bP1$r0m\x1b\\", "\x1b]52;c;" + std::string(5000, 'A') + "\x07",
+                                "\x1b[" + std::string(5000, '1') + "m"}) {
+    SCOPED_TRACE(key.substr(1, 20));
     ScratchDir dir;
     PtySession session(dir, {"bad+name.900"});
     ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();

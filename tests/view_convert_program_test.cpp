@@ -289,5 +289,33 @@ TEST(ViewConvertTo, AFailureOrAStopOnTheWayLeavesNoHalfFile) {
   }
 }
 
+
+// The temporary name that cannot be taken away once the copy has its own (a
+// folder where names may be added but not removed): the copy stands, and the
+// user is told which name is left and that it is the same file.
+TEST(ViewConvertTo, ATemporaryNameLeftBesideTheCopyIsSaid) {
+  const Bytes tk941 = testkit::Tk941File();
+  ScratchDir dir;
+  dir.Write("radio.910", tk941);
+  std::string refused;
+  auto run = RunTracedBinary(ORVANTIK_VIEW_BINARY, dir, {"--convert-to", "copy.910", "radio.910"},
+                             std::nullopt, [&](const TraceStep& step) {
+                               if (!step.entry || step.number != SYS_unlinkat) return 0;
+                               const std::string path = TracedString(step.pid, step.args[1]);
+                               if (path.find(".orvtmp") == std::string::npos) return 0;
+                               refused = path;
+                               return EPERM;
+                             });
+  if (!run) GTEST_SKIP() << NoTraceReason();
+  ASSERT_EQ(refused.size(), std::string(".orvtmp").size() + 8) << refused;
+  EXPECT_EQ(run->exit_code, 0) << run->err;
+  EXPECT_EQ(run->err, "orvantik-view: " + refused +
+                          " could not be removed: it is a second name of the copy copy.910 (the same "
+                          "file); remove it\n");
+  EXPECT_EQ(dir.Read("copy.910"), OrvantikOnACopy({"RADIO.910", tk941}));
+  EXPECT_EQ(dir.Read(refused), dir.Read("copy.910"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{refused, "copy.910", "radio.910"}));
+}
+
 }  // namespace
 }  // namespace orv::testkit

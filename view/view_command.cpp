@@ -269,16 +269,27 @@ CommandResult ConvertTo(const Request& request, const LoadedFile& file, const Vi
   ConvertedCopy copy = ConvertedCopyOf(file.model, file.facts, request.options, request.preview);
   if (copy.refusal) return Refused(*copy.refusal + nothing, copy.report.out);
   const platform::WholeWriteResult written = files.write(out_path, copy.bytes, request.force);
+  const std::string left_over = platform::ShownForTerminal(written.left_over);
   if (written.error != platform::WholeWriteError::kNone) {
-    return Refused(WriteProblem(out, written) + nothing);
+    CommandResult refused = Refused(WriteProblem(out, written) + nothing);
+    if (!left_over.empty()) {
+      refused.err += "orvantik-view: " + left_over + " could not be removed: it is a part-made copy; remove it\n";
+    }
+    return refused;
   }
+  // The copy is in place; its temporary name, which could not be taken away,
+  // is the same file under a second name.
+  const std::string second_name =
+      left_over.empty() ? ""
+                        : "orvantik-view: " + left_over + " could not be removed: it is a second name of the copy " +
+                              out + " (the same file); remove it\n";
   const std::string done = "Converted copy written to " + out + " (" +
                            std::to_string(copy.bytes.size()) + " bytes); " + file.facts.name +
                            " is unchanged.\n";
   if (request.options.format == Format::kCsv) {
-    return {kExitShown, copy.report.out, copy.report.notes + done, true};
+    return {kExitShown, copy.report.out, copy.report.notes + done + second_name, true};
   }
-  return {kExitShown, copy.report.out + done, "", true};
+  return {kExitShown, copy.report.out + done, second_name, true};
 }
 
 }  // namespace

@@ -53,6 +53,28 @@ TEST(DirCommand, ListsMatchingFilesOldestFirstInDosColumns) {
   RunCommandLine("erase orvtemp.fil");
 }
 
+// A listing written again under the same name holds exactly the second one,
+// however much longer the first was.
+TEST(DirCommand, AShorterListingLeavesNothingOfTheLongerOneBeforeIt) {
+  ScratchDir dir{ScratchDir::kEntered};
+  for (const char* name : {"a.900", "b.900", "c.900", "d.900", "e.900", "f.900"}) {
+    dir.WriteText(name, std::string(100, 'x'));
+  }
+  dir.WriteText("r.910", "1");
+  RunCommandLine("dir *.900 /od > orvtemp.fil");
+  const std::size_t longer = dir.ReadText("orvtemp.fil").size();
+  RunCommandLine("dir *.910 /od > orvtemp.fil");
+  std::optional<std::string> listing = ReadListingMadeByThisRun("orvtemp.fil");
+  ASSERT_TRUE(listing.has_value());
+  EXPECT_EQ(WithoutLastLine(*listing),
+            "R        910         1 " + listing->substr(23, 15) + "\r\n"
+            "        1 file(s)          1 bytes\r\n");
+  EXPECT_EQ(listing->size(), 3 * 38u - 2u) << "bytes of the first listing are left";
+  EXPECT_LT(listing->size(), longer);
+  EXPECT_EQ(dir.ReadText("orvtemp.fil"), *listing);
+  RunCommandLine("erase orvtemp.fil");
+}
+
 TEST(DirCommand, ListsAnEmptyMatchAsTheSummaryAlone) {
   ScratchDir dir{ScratchDir::kEntered};
   RunCommandLine("DIR *.dat /OD > orvtemp.fil");

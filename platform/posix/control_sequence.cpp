@@ -5,9 +5,6 @@ namespace {
 
 constexpr unsigned char kEscape = 0x1b;
 constexpr unsigned char kBell = 0x07;
-// A string left unterminated ends here, so that it never swallows the
-// reply typed after it.
-constexpr std::size_t kLongest = 4096;
 // The longest sequence of a key (ESC [ 1 ; 5 ~ and the like, with room).
 constexpr std::size_t kLongestKey = 16;
 
@@ -79,8 +76,7 @@ ControlSequence::Step ControlSequence::Feed(unsigned char byte) {
 
 ControlSequence::Step ControlSequence::Grow(unsigned char byte, Step step) {
   if (bytes_.size() <= kLongestKey) bytes_.push_back(static_cast<char>(byte));
-  ++length_;
-  if (length_ >= kLongest) step = Step::kComplete;
+  ++length_;  // counted, not kept: however long, none of it is typed
   if (step == Step::kComplete) state_ = State::kNone;
   return step;
 }

@@ -2,7 +2,9 @@
 // that none of their bytes is typed: a cursor or function key (ESC [ ...
 // final byte, ESC O ...), Alt with a key (ESC and the key), and the strings
 // that a terminal answers with or a paste carries (ESC ] for OSC, ESC P for
-// DCS, ESC _ for APC, ESC ^ for PM, ESC X for SOS), which end at BEL or ESC \.
+// DCS, ESC _ for APC, ESC ^ for PM, ESC X for SOS), which end at BEL or at
+// ESC \ (one never ended, at Enter). Any length is taken; only a key's first
+// bytes are kept.
 #pragma once
 
 #include <cstddef>

@@ -24,8 +24,10 @@ FileHead Refused(HeadError error, int system_error = 0) {
 FileHead ReadHeadOf(std::string_view name, std::int64_t max_bytes) {
   const ResolvedName resolved = ResolveExistingName(name);
   if (resolved.error == NameOpenError::kBadName) return Refused(HeadError::kBadName);
+  // The presence test first: a lookup that failed is not a missing file.
+  const bool present = OrdinaryFileExists(name);
   if (resolved.error != NameOpenError::kNone) return Refused(HeadError::kMissing);
-  if (!OrdinaryFileExists(name)) return Refused(HeadError::kNotOrdinary);
+  if (!present) return Refused(HeadError::kNotOrdinary);
 
   const OpenedName opened = OpenOrdinaryPath(resolved.path, O_RDONLY);
   if (opened.error == NameOpenError::kSystem) {
@@ -51,6 +53,8 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
     return ReadHeadOf(name, max_bytes);
   } catch (const OutOfFileHandles&) {
     return Refused(HeadError::kIo, EMFILE);  // the folder could not be read
+  } catch (const LookupFailed& failed) {
+    return HeadOfFailedLookup(failed);
   }
 }
 

@@ -29,7 +29,8 @@ class ReplyEditor {
     kEnd,     // end of input (Ctrl+D on an empty line); nothing was shown
   };
 
-  // start_column: where the cursor stands when the reply begins; width: the
+  // start_column: where the cursor stands when the reply begins, behind a
+  // question that ends with a blank ("? ", as the console asks); width: the
   // terminal's columns; escapes: the terminal takes cursor-moving escape
   // sequences (without them a key that needs one does nothing); erase: the
   // terminal's erase key besides Backspace; earlier: the replies for Up and
@@ -80,6 +81,11 @@ class ReplyEditor {
   // back over what was drawn, it stays at the end.
   bool Change(std::size_t from, std::size_t to, std::string_view text, std::size_t after,
               std::string& echo);
+
+  // The screen row (column) of a cursor that stands place columns behind
+  // the reply's start: a cursor waiting to wrap is still in the row it filled.
+  static long Row(int start, int width, std::size_t place, bool wrap);
+  static long Column(int start, int width, std::size_t place, bool wrap);
 
   std::vector<Cell> LayOut(std::string_view text) const;
   static std::size_t EndPlace(const std::vector<Cell>& cells);

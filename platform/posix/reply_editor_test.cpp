@@ -44,6 +44,12 @@ class Screen {
         std::size_t end = bytes.find_first_of("ACJ", i + 2);
         if (bytes[end] == 'J') {
           for (std::size_t at = Index(row_, column_); at < cells_.size(); ++at) cells_[at] = " ";
+          // A row cleared whole no longer goes on from the one above (as tmux
+          // has it): the rows are two lines from then on.
+          for (std::size_t row = static_cast<std::size_t>(row_) + (column_ == 0 ? 0 : 1);
+               row < continued_.size(); ++row) {
+            continued_[row] = false;
+          }
         } else {
           const int count = std::stoi(bytes.substr(i + 2, end - i - 2));
           if (bytes[end] == 'A') row_ = std::max(0, row_ - count);
@@ -76,6 +82,7 @@ class Screen {
         const int columns = width == CharacterWidth::kTwo ? 2 : 1;
         if (waiting_ || column_ + columns > width_) {
           Down();
+          continued_[static_cast<std::size_t>(row_)] = true;  // the line goes on in this row
           column_ = 0;
           waiting_ = false;
         }
@@ -92,28 +99,82 @@ class Screen {
     }
   }
 
-  // The window takes another width: the rows written so far are laid out
-  // again as one line (a wide character never split), the cursor keeping its
-  // place in it.
+  // The window takes another width: each line (its rows joined where one
+  // wrapped into the next, the blanks at its end dropped but for those before
+  // the cursor) is laid out again for it, a wide character never split, the
+  // cursor keeping its place in its line.
   void Resize(int width) {
-    const std::size_t cursor = Index(row_, column_) + (waiting_ ? 1 : 0);
-    std::vector<std::string> old = std::move(cells_);
+    std::vector<std::vector<std::string>> lines = LineCells();
+    const auto [cursor_line, cursor_at] = LineCursor();
+    bool cursor_waits = false;
+    cells_.clear();
+    continued_.clear();
     width_ = width;
-    cells_.assign(old.size() * 2 + static_cast<std::size_t>(width_), " ");
-    std::size_t at = 0;
-    for (std::size_t i = 0; i <= old.size(); ++i) {
-      if (i == cursor) {
-        row_ = static_cast<int>(at / static_cast<std::size_t>(width_));
-        column_ = static_cast<int>(at % static_cast<std::size_t>(width_));
+    const std::size_t w = static_cast<std::size_t>(width_);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      std::vector<std::string>& old = lines[line];
+      std::size_t keep = old.size();
+      while (keep > 0 && old[keep - 1] == " ") --keep;
+      if (line == cursor_line) keep = std::max(keep, cursor_at);
+      old.resize(keep, " ");
+      const std::size_t first = cells_.size();
+      std::size_t at = 0;
+      std::vector<std::string> laid(old.size() * 2 + w, " ");
+      for (std::size_t i = 0; i <= old.size(); ++i) {
+        if (line == cursor_line && i == cursor_at) {
+          row_ = static_cast<int>(first / w + at / w);
+          column_ = static_cast<int>(at % w);
+          // At the end of its line and of a row: held there, waiting to wrap.
+          cursor_waits = at > 0 && at % w == 0 && i == old.size();
+        }
+        if (i == old.size() || old[i].empty()) continue;  // a wide one's right half goes with it
+        const bool wide = i + 1 < old.size() && old[i + 1].empty();
+        if (wide && at % w == w - 1) ++at;
+        laid[at++] = old[i];
+        if (wide) laid[at++] = "";
       }
-      if (i == old.size() || old[i].empty()) continue;  // a wide one's right half goes with it
-      const bool wide = i + 1 < old.size() && old[i + 1].empty();
-      if (wide && at % static_cast<std::size_t>(width_) == static_cast<std::size_t>(width_ - 1)) ++at;
-      cells_[at++] = old[i];
-      if (wide) cells_[at++] = "";
+      std::size_t rows = std::max<std::size_t>(1, (at + w - 1) / w);
+      if (line == cursor_line && !cursor_waits) {
+        rows = std::max(rows, static_cast<std::size_t>(row_) - first / w + 1);
+      }
+      laid.resize(rows * w, " ");
+      cells_.insert(cells_.end(), laid.begin(), laid.end());
+      for (std::size_t r = 0; r < rows; ++r) continued_.push_back(r > 0);
     }
     waiting_ = false;
+    if (cursor_waits) {
+      --row_;
+      column_ = width_ - 1;
+      waiting_ = true;
+    }
     last_cell_ = nullptr;
+  }
+
+  // The screen's lines, each the text of its rows (wrapped ones joined),
+  // blanks at the end cut.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& cells : LineCells()) {
+      std::string text;
+      for (const std::string& cell : cells) text += cell;
+      lines.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  // The line the cursor is in, and its place in that line's cells (a held
+  // wrap counts as past the row).
+  std::pair<std::size_t, std::size_t> LineCursor() const {
+    std::size_t line = 0, first_row = 0;
+    for (std::size_t row = 1; row <= static_cast<std::size_t>(row_); ++row) {
+      if (!continued_[row]) {
+        ++line;
+        first_row = row;
+      }
+    }
+    return {line, (static_cast<std::size_t>(row_) - first_row) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(column_) + (waiting_ ? 1 : 0)};
   }
 
   // The window takes another width on a terminal that keeps its rows as
@@ -131,13 +192,15 @@ class Screen {
       }
     }
     cells_ = std::move(cells);
+    continued_.resize(static_cast<std::size_t>(rows + 1), false);
     width_ = width;
     column_ = std::min(column_, width_ - 1);
     waiting_ = false;
     last_cell_ = nullptr;
   }
 
-  int Column() const { return column_; }
+  // As the terminal reports it: one past the last column while a wrap is held.
+  int Column() const { return waiting_ ? width_ : column_; }
 
   // The text from the start column on, trailing blanks cut.
   std::string Text(int start) const {
@@ -159,10 +222,23 @@ class Screen {
     ++row_;
     if (static_cast<std::size_t>(row_ + 1) * static_cast<std::size_t>(width_) > cells_.size()) {
       cells_.resize(static_cast<std::size_t>(row_ + 1) * static_cast<std::size_t>(width_), " ");
+      continued_.resize(static_cast<std::size_t>(row_ + 1), false);
     }
+  }
+  // The cells of each line, its rows joined.
+  std::vector<std::vector<std::string>> LineCells() const {
+    std::vector<std::vector<std::string>> lines;
+    const std::size_t w = static_cast<std::size_t>(width_);
+    for (std::size_t row = 0; row * w < cells_.size(); ++row) {
+      if (row == 0 || !continued_[row]) lines.emplace_back();
+      lines.back().insert(lines.back().end(), cells_.begin() + static_cast<std::ptrdiff_t>(row * w),
+                          cells_.begin() + static_cast<std::ptrdiff_t>((row + 1) * w));
+    }
+    return lines;
   }
   int width_;
   std::vector<std::string> cells_;
+  std::vector<bool> continued_;  // for each row: the line of the row before goes on in it
   std::string* last_cell_ = nullptr;
   int row_ = -1;
   int column_ = 0;
@@ -264,8 +340,8 @@ TEST(ReplyEditor, EditsWithTheCursorKeysAsDosLineInputDid) {
 
 // Whatever a terminal sends as a control sequence is taken whole and typed
 // into nothing: the strings it answers with (OSC, DCS, APC, PM, SOS, ended by
-// BEL or ESC \), long CSI sequences, escapes with intermediate bytes. A string
-// never ended stops at Enter or after 4 KiB, so the reply's end is not lost.
+// BEL or ESC \), long CSI sequences, escapes with intermediate bytes, of any
+// length. A string never ended stops at Enter, so the reply's end is not lost.
 TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
   const std::string st = "\x1b\\";
   struct Case {
@@ -288,8 +364,10 @@ TEST(ReplyEditor, ControlSequencesAreTakenWholeAndTypeNothing) {
       {"a string never ended, then Enter", "RADIO\x1b]0;never ended\r", "RADIO"},
       {"a lone Escape, then Enter", "RADIO\x1b\r", "RADIO"},
       {"CSI cut off by Enter", "RADIO\x1b[12\r", "RADIO"},
-      {"a string ended after 4 KiB", "\x1b]" + std::string(4094, 'x') + "RADIO\r", "RADIO"},
-      {"the 4 KiB include the string's start", "\x1b]" + std::string(4093, 'x') + "RADIO\r", "ADIO"},
+      {"a string of 5,000 bytes", "\x1b]52;c;" + std::string(5000, 'A') + "\x07" "ok\r", "ok"},
+      {"one of 70,000 ended by ESC \\", "R\x1bP" + std::string(70000, 'x') + st + "ADIO\r", "RADIO"},
+      {"a CSI of 5,000 bytes", "RA\x1b[" + std::string(5000, '1') + "m" "DIO\r", "RADIO"},
+      {"a long string never ended, then Enter", "RADIO\x1b]" + std::string(5000, 'x') + "\r", "RADIO"},
   };
   for (const Case& c : cases) {
     Typed typed = Type(c.keys);
@@ -346,6 +424,59 @@ TEST(ReplyEditor, ScreenAlwaysShowsTheLineAndTheCursorWhereTheEditorHasIt) {
         ASSERT_EQ(screen.Cursor(start), expected.cursor[editor.Cursor()])
             << "escapes " << escapes << " trial " << trial << " press " << press;
       }
+    }
+  }
+}
+
+// Resized again and again, to widths far narrower than the question (a
+// window dragged to 9 or 21 columns, several changes before the program sees
+// one): the redraw writes nothing above the row where the question began,
+// and the screen holds the lines above as they were and one copy of the
+// question and the reply, the cursor where the editor has it.
+TEST(ReplyEditor, ResizesToNarrowWidthsLeaveOneCopyAndTheLinesAbove) {
+  // No wide character: a blank left before one at a width passed through
+  // would stay a cell of its own (the test above resizes with them).
+  const std::vector<std::string> keys = {"a", "b", "\xc3\xa9", "\xcc\x81", "\xff", "\x7f",
+                                         "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[3~"};
+  const std::vector<int> widths = {9, 13, 21, 34, 57, 80, 100};
+  const std::vector<std::string> above = {"BANNER: the first line of the program's screen",
+                                          std::string(80, '='), "short"};
+  std::mt19937 random(27);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int start = std::vector<int>{0, 7, 20, 63, 79}[trial % 5];
+    // Every question ends "? ".
+    std::string question(static_cast<std::size_t>(start), '>');
+    if (start > 0) question.back() = ' ';
+    int width = 80;
+    ReplyEditor editor(start, width, true, 0x7f, {}, 255);
+    Screen screen(width);
+    for (const std::string& line : above) screen.Put(line + (line.size() < 80 ? "\n" : "\r\n"));
+    screen.Put(question);
+    for (int press = 0; press < 150; ++press) {
+      std::string echo;
+      if (press % 15 == 14) {
+        // One to three changes of width before the program sees the last.
+        for (int change = 0, changes = 1 + static_cast<int>(random() % 3); change < changes; ++change) {
+          width = widths[random() % widths.size()];
+          screen.Resize(width);
+        }
+        editor.Resize(width, screen.Column(), echo);
+      } else {
+        // Mostly letters, so that the reply grows past a row of 80.
+        const std::string& key = keys[random() % 3 == 0 ? random() % keys.size() : 0];
+        for (char byte : key) editor.Feed(static_cast<unsigned char>(byte), echo);
+      }
+      screen.Put(echo);
+      const Expected expected = Expect(editor.Line(), start, width);
+      std::vector<std::string> lines = above;
+      // As the screen's lines are: blanks at the end cut, none left empty at the end.
+      const std::string shown = question + expected.text;
+      lines.push_back(shown.substr(0, shown.find_last_not_of(' ') + 1));
+      if (lines.back().empty()) lines.pop_back();
+      ASSERT_EQ(screen.Lines(), lines) << "start " << start << " trial " << trial << " press " << press << " width " << width;
+      const std::pair<std::size_t, std::size_t> cursor{
+          above.size(), static_cast<std::size_t>(start + expected.cursor[editor.Cursor()])};
+      ASSERT_EQ(screen.LineCursor(), cursor) << "trial " << trial << " press " << press;
     }
   }
 }

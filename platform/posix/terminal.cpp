@@ -95,8 +95,7 @@ class StandardConsole : public ConsoleIo {
     // can answer it where the keys do not come from a keyboard.
     if (!input_is_terminal_ || !output_is_terminal_) return;
     struct timespec pause {0, 300'000'000};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    RetryOnSignal([&] { return nanosleep(&pause, &pause); });  // the rest of the pause
     // Keys typed ahead, a Ctrl+C among them, are not the answer.
     tcflush(0, TCIFLUSH);
     typed_ahead_.clear();
@@ -111,8 +110,7 @@ class StandardConsole : public ConsoleIo {
     // A key, Ctrl+C, the end of input or an error all end the wait.
     if (WaitForInput(false) == Wait::kReady) {
       char key = 0;
-      while (read(0, &key, 1) < 0 && errno == EINTR) {
-      }
+      RetryOnSignal([&] { return read(0, &key, 1); });
       if (key == '\x1b') TakeRestOfSequence();
     }
     RestoreTerminalModes();
@@ -152,6 +150,7 @@ class StandardConsole : public ConsoleIo {
       FD_SET(0, &readable);
       int rc = pselect(1, &readable, nullptr, nullptr, nullptr, &before);
       if (rc > 0) break;
+      // Not RetryOnSignal: the signal that ended the wait is looked at first.
       if (rc < 0 && errno == EINTR) continue;
       result = Wait::kError;
       break;
@@ -170,7 +169,7 @@ class StandardConsole : public ConsoleIo {
       pollfd in{0, POLLIN, 0};
       if (poll(&in, 1, 50) <= 0) return;
       char byte;
-      if (read(0, &byte, 1) != 1) return;
+      if (RetryOnSignal([&] { return read(0, &byte, 1); }) != 1) return;
       sequence.Feed(static_cast<unsigned char>(byte));
     }
   }
@@ -306,10 +305,18 @@ class StandardConsole : public ConsoleIo {
     std::string echo;
     switch (WaitForInput(true)) {
       case Wait::kReady: break;
-      case Wait::kResized:
-        editor->Resize(Width(), CursorColumn(), echo);
+      case Wait::kResized: {
+        // Another change of size while the terminal answered: asked again,
+        // so that the reply is drawn for the width the terminal has now.
+        std::optional<int> column;
+        int rounds = 0;
+        do {
+          column = CursorColumn();
+        } while (TakeWindowResize() && ++rounds < 5);
+        editor->Resize(Width(), column, echo);
         WriteAll(1, echo);
         return std::nullopt;
+      }
       case Wait::kBreak:
         if (show_control_) editor->Break(echo);
         WriteAll(1, echo);

@@ -71,9 +71,11 @@ std::string KindOf(mode_t mode) {
 // Gives the temporary file the name without replacing anything there: a
 // hard link where the file system has them, else a rename that refuses an
 // existing name, else (a file system with neither) a test and a rename.
-int LinkWithoutReplacing(int folder, const std::string& temporary, const std::string& name) {
+// kept: the temporary name is still there (a second name of the file).
+int LinkWithoutReplacing(int folder, const std::string& temporary, const std::string& name,
+                         bool& kept) {
   if (linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0) {
-    unlinkat(folder, temporary.c_str(), 0);
+    kept = unlinkat(folder, temporary.c_str(), 0) != 0;
     return 0;
   }
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
@@ -123,6 +125,7 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   }
   if (file.get() < 0) return Failed(EEXIST);
 
+  bool kept = false;
   int error = WriteAll(file.get(), bytes.data(), bytes.size());
   if (error == kNothingWritten) error = ENOSPC;  // a file that takes nothing has no room
   if (error == 0 && fsync(file.get()) != 0) error = errno;
@@ -132,19 +135,25 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
     if (replace) {
       error = renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0 ? 0 : errno;
     } else {
-      error = LinkWithoutReplacing(folder.get(), temporary, name);
+      error = LinkWithoutReplacing(folder.get(), temporary, name, kept);
     }
   }
+  // Said, not kept quiet: a name of the folder the user never asked for.
+  const std::string temporary_path =
+      slash == std::string_view::npos ? temporary : folder_path + (slash == 0 ? "" : "/") + temporary;
   if (error != 0) {
-    unlinkat(folder.get(), temporary.c_str(), 0);
-    if (error == EEXIST && !replace) return {WholeWriteError::kExists, ""};
-    return Failed(error);
+    WholeWriteResult failed = error == EEXIST && !replace ? WholeWriteResult{WholeWriteError::kExists, ""}
+                                                          : Failed(error);
+    if (unlinkat(folder.get(), temporary.c_str(), 0) != 0) failed.left_over = temporary_path;
+    return failed;
   }
   // The new name reaches the medium with the folder. The file is complete
   // under its name by now, so a folder that cannot be synced (some network
   // file systems refuse) is no failure of the write.
   fsync(folder.get());
-  return {};
+  WholeWriteResult written;
+  if (kept) written.left_over = temporary_path;
+  return written;
 }
 
 bool SameExistingFile(std::string_view a, std::string_view b) {

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/names.h"
 
 namespace orv::platform::windows {
 
@@ -33,5 +36,10 @@ bool IsReservedDeviceName(std::string_view component);
 // What the program takes as a data file: no directory, no hidden or system
 // file, no device.
 bool IsOrdinaryKind(DWORD attributes, std::string_view name);
+
+// What a failed lookup of a name means for the presence test: nothing when
+// the error says only that the name is not there (or a part of its path is
+// no folder), else the failure to report.
+std::optional<LookupFailed> LookupFailureOf(DWORD error);
 
 }  // namespace orv::platform::windows

@@ -20,8 +20,10 @@ FileHead Refused(HeadError error, DWORD system_error = 0) {
 FileHead ReadHeadOf(std::string_view name, std::int64_t max_bytes) {
   if (name.empty() || IsBadFileName(name) || HasWildcard(name)) return Refused(HeadError::kBadName);
   std::optional<ResolvedPath> resolved = ResolveName(name);
+  // The presence test first: a lookup that failed is not a missing file.
+  const bool present = OrdinaryFileExists(name);
   if (!resolved || !resolved->exists) return Refused(HeadError::kMissing);
-  if (!OrdinaryFileExists(name)) return Refused(HeadError::kNotOrdinary);
+  if (!present) return Refused(HeadError::kNotOrdinary);
 
   // Others may go on reading and writing it: this is a look, not a hold.
   HANDLE file = CreateFileW(windows::Wide(resolved->path).c_str(), GENERIC_READ,
@@ -58,6 +60,8 @@ FileHead ReadFileHead(std::string_view name, std::int64_t max_bytes) {
     return ReadHeadOf(name, max_bytes);
   } catch (const OutOfFileHandles&) {
     return Refused(HeadError::kIo, ERROR_TOO_MANY_OPEN_FILES);  // the folder could not be read
+  } catch (const LookupFailed& failed) {
+    return HeadOfFailedLookup(failed);
   }
 }
 

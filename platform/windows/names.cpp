@@ -26,27 +26,46 @@ DWORD AttributesOf(const std::string& path) {
   return GetFileAttributesW(Wide(path.empty() ? "." : path).c_str());
 }
 
-bool IsOrdinaryFile(const std::string& directory, std::string_view entry) {
+// How a lookup takes an error that is no absence: the presence test fails
+// with it, so that it never calls such a file missing; the lookups that come
+// after a presence test take the name as missing, as they always have.
+enum class OnError { kMissing, kFail };
+
+// The attributes of path, or INVALID_FILE_ATTRIBUTES where it is missing.
+DWORD AttributesOrFail(const std::string& path, OnError on_error) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES || on_error == OnError::kMissing) return attributes;
+  const DWORD error = GetLastError();
+  if (error == ERROR_TOO_MANY_OPEN_FILES) throw OutOfFileHandles{};
+  if (std::optional<LookupFailed> failed = windows::LookupFailureOf(error)) throw *failed;
+  return attributes;
+}
+
+bool IsOrdinaryFile(const std::string& directory, std::string_view entry, OnError on_error) {
   if (entry.empty() || IsReservedDeviceName(entry)) return false;
-  const DWORD attributes = AttributesOf(JoinPath(directory, entry));
+  const DWORD attributes = AttributesOrFail(JoinPath(directory, entry), on_error);
   return attributes != INVALID_FILE_ATTRIBUTES && IsOrdinaryKind(attributes, entry);
 }
 
-}  // namespace
-
-std::optional<std::string> ResolveDirectories(const SplitName& split) {
+std::optional<std::string> ResolveDirectories(const SplitName& split, OnError on_error) {
   std::string path(split.drive);
   if (split.absolute) path += '\\';
   for (std::string_view component : split.directories) {
     if (IsReservedDeviceName(component)) return std::nullopt;
     std::string next = JoinPath(path, component);
-    const DWORD attributes = AttributesOf(next);
+    const DWORD attributes = AttributesOrFail(next, on_error);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return std::nullopt;
     }
     path = std::move(next);
   }
   return path;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveDirectories(const SplitName& split) {
+  return ResolveDirectories(split, OnError::kMissing);
 }
 
 namespace windows {
@@ -67,6 +86,29 @@ bool IsReservedDeviceName(std::string_view component) {
            number == "\xc2\xb9" || number == "\xc2\xb2" || number == "\xc2\xb3";
   }
   return false;
+}
+
+std::optional<LookupFailed> LookupFailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return std::nullopt;
+    case ERROR_ACCESS_DENIED:
+      return LookupFailed{LookupFailed::Kind::kNoAccess, ErrorText(error)};
+    // A name the system cannot take (a part longer than a folder holds, a
+    // path too long, a loop of links).
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return LookupFailed{LookupFailed::Kind::kBadName, ErrorText(error)};
+    default:
+      return LookupFailed{LookupFailed::Kind::kDeviceIo, ErrorText(error)};
+  }
 }
 
 bool IsOrdinaryKind(DWORD attributes, std::string_view name) {
@@ -146,7 +188,7 @@ std::vector<std::string> MatchingOrdinaryFiles(std::string_view pattern, std::st
 
 bool OrdinaryFileExists(std::string_view name) {
   SplitName split = SplitPath(name);
-  std::optional<std::string> directory = ResolveDirectories(split);
+  std::optional<std::string> directory = ResolveDirectories(split, OnError::kFail);
   if (!directory) return false;
   if (split.last.empty()) {
     for (const FoundEntry& entry : ListDirectory(*directory)) {
@@ -158,7 +200,7 @@ bool OrdinaryFileExists(std::string_view name) {
     std::string listed_directory;
     return !MatchingOrdinaryFiles(name, listed_directory).empty();
   }
-  return IsOrdinaryFile(*directory, split.last);
+  return IsOrdinaryFile(*directory, split.last, OnError::kFail);
 }
 
 }  // namespace orv::platform

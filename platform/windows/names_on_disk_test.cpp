@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/name_paths.h"
+#include "platform/windows/directory.h"
 #include "testing/scratch_dir.h"
 
 namespace orv::platform {
@@ -68,6 +69,36 @@ TEST_F(WindowsNames, PresenceTestSeesOnlyOrdinaryFiles) {
 
 // The system's own pattern search would match "*.900" with the 8.3 short
 // name of radio.9001 (RADIO~1.900 and the like): the program's never does.
+// A lookup the system refuses otherwise than by finding nothing is no
+// missing file (wine says "not found" for every name it cannot look up, so
+// the errors of Windows are taken one by one here).
+TEST(WindowsLookupFailure, OnlyAnAbsenceIsNotFound) {
+  using Kind = LookupFailed::Kind;
+  const struct {
+    DWORD error;
+    std::optional<Kind> kind;  // nothing: missing
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND, std::nullopt},     {ERROR_PATH_NOT_FOUND, std::nullopt},
+      {ERROR_DIRECTORY, std::nullopt},          {ERROR_INVALID_DRIVE, std::nullopt},
+      {ERROR_BAD_NETPATH, std::nullopt},        {ERROR_ACCESS_DENIED, Kind::kNoAccess},
+      {ERROR_INVALID_NAME, Kind::kBadName},     {ERROR_FILENAME_EXCED_RANGE, Kind::kBadName},
+      {ERROR_CANT_RESOLVE_FILENAME, Kind::kBadName}, {ERROR_CRC, Kind::kDeviceIo},
+      {ERROR_NOT_READY, Kind::kDeviceIo},       {ERROR_SHARING_VIOLATION, Kind::kDeviceIo},
+  };
+  for (const auto& c : cases) {
+    const std::optional<LookupFailed> failed = windows::LookupFailureOf(c.error);
+    ASSERT_EQ(failed.has_value(), c.kind.has_value()) << c.error;
+    if (!failed) continue;
+    EXPECT_EQ(failed->kind, *c.kind) << c.error;
+    EXPECT_FALSE(failed->reason.empty()) << c.error;
+  }
+}
+
+TEST_F(WindowsNames, AFileOnTheWayIsNoFolderAndSoMissing) {
+  EXPECT_FALSE(OrdinaryFileExists("radio.900\\x.900"));
+  EXPECT_FALSE(OrdinaryFileExists("nodir\\x.900"));
+}
+
 TEST_F(WindowsNames, WildcardsMatchLongNamesOnly) {
   std::filesystem::remove("radio.900");
   EXPECT_FALSE(OrdinaryFileExists("*.900"));

@@ -102,10 +102,12 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
     return {WholeWriteError::kNotRegular, *kind};
   }
 
+  std::string temporary_name;
   std::wstring temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = Wide(folder + ".orvtmp" + RandomLetters());
+    temporary_name = folder + ".orvtmp" + RandomLetters();
+    temporary = Wide(temporary_name);
     file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -116,15 +118,17 @@ WholeWriteResult WriteWholeFile(std::string_view path, const std::vector<std::ui
   if (write_error == ERROR_SUCCESS && !FlushFileBuffers(file)) write_error = GetLastError();
   const bool written = write_error == ERROR_SUCCESS;
   CloseHandle(file);
+  // A temporary file that cannot be deleted is said, not kept quiet.
   if (!written) {
-    DeleteFileW(temporary.c_str());
-    return Failure(write_error);
+    WholeWriteResult failed = Failure(write_error);
+    if (!DeleteFileW(temporary.c_str())) failed.left_over = temporary_name;
+    return failed;
   }
   const DWORD how = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
   if (!MoveFileExW(temporary.c_str(), Wide(path).c_str(), how)) {
-    const DWORD move_error = GetLastError();
-    DeleteFileW(temporary.c_str());
-    return Failure(move_error);
+    WholeWriteResult failed = Failure(GetLastError());
+    if (!DeleteFileW(temporary.c_str())) failed.left_over = temporary_name;
+    return failed;
   }
   return {};
 }
