@@ -13,7 +13,7 @@ void SurveyTk930(SurveyOut& out);
 void SurveyTk930Hd(SurveyOut& out);
 
 inline constexpr EntryForm kKpg5dSlotForm{CodeWordText, Kpg5dSlotReading};
-inline constexpr FileForm kTk930Form{"", "", "", nullptr, SurveyTk930};
-inline constexpr FileForm kTk930HdForm{"", "", "", nullptr, SurveyTk930Hd};
+inline constexpr FileForm kTk930Form{.survey = SurveyTk930};
+inline constexpr FileForm kTk930HdForm{.survey = SurveyTk930Hd};
 
 }  // namespace orv

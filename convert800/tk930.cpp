@@ -10,22 +10,19 @@ void ConvertKpg5dGrid(Run& run, const std::string& data_file_name, const Kpg5dGr
   PrintHeadingLine(run, grid.radio);
   RadioDataFile& file = run.file;
   file.Open(data_file_name);
-  file.RunBatch([&] {
-    ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
-      const EntryBytes slot = Kpg5dSlotBytes(position);
-      ConvertEntry(file, slot, [&slot](auto& entry) {
-        CodeBytes code;
-        code.low = entry.Read(slot.frequency[0]);
-        code.high = entry.Read(slot.frequency[1]);
-        const CodeBytes written = RaiseKpg5dCode(code);
-        // Every slot goes back, changed or not (a short file grows to the grid's end).
-        entry.Write(slot.frequency[0], written.low);
-        entry.Write(slot.frequency[1], written.high);
-      });
+  ForEachKpg5dSlot(grid, [&file](int, int, std::int64_t position) {
+    const EntryBytes slot = Kpg5dSlotBytes(position);
+    ConvertEntry(file, slot, [&slot](EntryInCopy& entry) {
+      CodeBytes code;
+      code.low = entry.Read(slot.frequency[0]);
+      code.high = entry.Read(slot.frequency[1]);
+      const CodeBytes written = RaiseKpg5dCode(code);
+      // Every slot goes back, changed or not (a short file grows to the grid's end).
+      entry.Write(slot.frequency[0], written.low);
+      entry.Write(slot.frequency[1], written.high);
     });
   });
-  PrintCompletionLine(run);
-  file.Close();
+  CloseAndPrintCompletionLine(run);
 }
 
 }  // namespace

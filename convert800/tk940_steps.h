@@ -19,7 +19,10 @@ inline constexpr std::array<CodeMove, 2> kTk940Steps{{
 template <typename OnStep>
 inline void ApplyTk940Steps(const CodeBytes& code, OnStep&& on_step) {
   CodeBytes current = code;
-#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  // Unrolled, each rule's bounds and amounts become constants in the code: without
+  // it g++ walks the array for every record (the worst TK-940 file took 1,012,590
+  // instructions instead of 689,715).
+#pragma GCC unroll 8
   for (const CodeMove& step : kTk940Steps) {
     if (std::optional<CodeBytes> raised = ApplyCodeMove(step, current)) {
       current = *raised;

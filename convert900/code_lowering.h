@@ -6,8 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "runtime/data_file.h"
+#include "runtime/entry_access.h"
 #include "runtime/entry_bytes.h"
+#include "runtime/run.h"
 
 namespace orv {
 
@@ -57,7 +62,10 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
   bool changed = false;
   // Each rule sees what the rules before it left; a result never lies in a
   // later rule's range, so at most one applies.
-#pragma GCC unroll 8  // a few rules, tested on every entry: each compiled apart
+  // Unrolled, each rule's bounds and amounts become constants in the code: without
+  // it g++ walks the array for every entry (the worst TK-941 file took 949,868
+  // instructions instead of 575,122).
+#pragma GCC unroll 8
   for (const LoweringRule& rule : kLoweringRules) {
     const int code = entry.high * 256 + entry.low;
     const int base = window.base_high * 256;
@@ -80,24 +88,37 @@ constexpr std::optional<FlaggedCode> LowerFlaggedCode(const LoweringWindow& wind
 
 // Reads the entry's low, high and flag byte (in that order), and when a rule
 // matches writes all three back in the same order, the flag byte even when
-// unchanged. Entry is either access of entry_access.h. Always inline, clang
-// (and so the web page) included, so that the entry's bytes stay in registers
-// in the layout's loop.
-template <typename Entry>
-[[gnu::always_inline]] inline void ConvertFlaggedEntry(Entry& file, const LoweringWindow& window,
+// unchanged. Always inline, clang (and so the web page) included, so that the
+// entry's bytes stay in registers in the layout's loop.
+[[gnu::always_inline]] inline void ConvertFlaggedEntry(EntryInCopy& entry_bytes, const LoweringWindow& window,
                                                        const EntryBytes& bytes) {
   const std::int64_t low_position = bytes.frequency[0];
   const std::int64_t high_position = bytes.frequency[1];
   const std::int64_t flag_position = bytes.mark;
   FlaggedCode entry;
-  entry.low = file.Read(low_position);
-  entry.high = file.Read(high_position);
-  entry.flag = file.Read(flag_position);
+  entry.low = entry_bytes.Read(low_position);
+  entry.high = entry_bytes.Read(high_position);
+  entry.flag = entry_bytes.Read(flag_position);
   std::optional<FlaggedCode> lowered = LowerFlaggedCode(window, entry);
   if (!lowered) return;
-  file.Write(low_position, lowered->low);
-  file.Write(high_position, lowered->high);
-  file.Write(flag_position, lowered->flag);
+  entry_bytes.Write(low_position, lowered->low);
+  entry_bytes.Write(high_position, lowered->high);
+  entry_bytes.Write(flag_position, lowered->flag);
+}
+
+// A whole run of a lowering converter: the heading, the file opened, every
+// entry the layout's walk(file, lower) hands to lower(EntryBytes) lowered by
+// the window's rules, the file closed, and "Process Complete".
+template <typename Walk>
+void RunLoweringConverter(Run& run, const std::string& data_file_name, std::string_view radio,
+                          const LoweringWindow& window, Walk&& walk) {
+  PrintHeadingLine(run, radio);
+  RadioDataFile& file = run.file;
+  file.Open(data_file_name);
+  walk(file, [&file, &window](const EntryBytes& bytes) {
+    ConvertEntry(file, bytes, [&](EntryInCopy& entry) { ConvertFlaggedEntry(entry, window, bytes); });
+  });
+  CloseAndPrintCompletionLine(run);
 }
 
 }  // namespace orv

@@ -29,9 +29,15 @@ constexpr std::int64_t Kpg16dBlockStart(int block) {
   return static_cast<std::int64_t>(kKpg16dBlockSize) * block + 1;
 }
 
+// Within a block, from its lead byte: entry k's code word at 0x20 + 2(k - 1),
+// its flag byte at 0x5C + (k - 1).
+inline constexpr int kKpg16dCodeWords = 0x20;
+inline constexpr int kKpg16dFlagBytes = 0x5C;
+
 constexpr Kpg16dEntry Kpg16dEntryAt(int block, int entry) {
   const std::int64_t start = Kpg16dBlockStart(block);
-  return {block, entry, start + 30 + 2 * entry, start + 31 + 2 * entry, start + 91 + entry};
+  const std::int64_t code = start + kKpg16dCodeWords + 2 * (entry - 1);
+  return {block, entry, code, code + 1, start + kKpg16dFlagBytes + (entry - 1)};
 }
 
 // The entry's bytes: its code word and flag byte, read in that order.

@@ -13,6 +13,6 @@ void SurveyKpg16d(SurveyOut& out);
 
 inline constexpr EntryForm kKpg16dEntryForm{CodeWordText, Kpg16dEntryReading};
 // 16 blocks of 256 bytes.
-inline constexpr FileForm kKpg16dForm{"", "", "", nullptr, SurveyKpg16d, 16 * 256};
+inline constexpr FileForm kKpg16dForm{.survey = SurveyKpg16d, .fixed_length = 16 * 256};
 
 }  // namespace orv

@@ -12,6 +12,6 @@ Reading Kpg25dRecordReading(const EntryBytes& entry, const FileBytes& bytes);
 void SurveyKpg25d(SurveyOut& out);
 
 inline constexpr EntryForm kKpg25dRecordForm{CodeWordText, Kpg25dRecordReading};
-inline constexpr FileForm kKpg25dForm{"", "", "", nullptr, SurveyKpg25d};
+inline constexpr FileForm kKpg25dForm{.survey = SurveyKpg25d};
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "dat/dat_layout.h"
 #include "testing/dat_file.h"
 #include "testing/dat_run.h"
+#include "testing/faulty_file.h"
 
 namespace orv::dat {
 namespace {
@@ -49,6 +50,16 @@ TEST(DatRoutine, SignatureAtPositionsFourAndFiveChoosesThePackage) {
   }
 }
 
+// No byte is written, not even one as it was (which marks the file modified).
+bool WritesNothing(const std::vector<std::uint8_t>& bytes, std::vector<std::string> replies) {
+  testkit::FaultyFile file{bytes};
+  testkit::RunOnFaultyFile(file, std::move(replies), [](Run& run) { dat::DatRoutine(run, "RADIO.DAT"); });
+  for (const std::string& call : file.calls) {
+    if (call.rfind("write", 0) == 0 || call == "touch") return false;
+  }
+  return true;
+}
+
 TEST(DatRoutine, OtherSignaturesAreNotSupportedAndLeaveTheFileAlone) {
   auto with_signature = [](int fourth, int fifth) {
     auto bytes = OneGroupFile(DatVariant::kKpg49d);
@@ -68,7 +79,7 @@ TEST(DatRoutine, OtherSignaturesAreNotSupportedAndLeaveTheFileAlone) {
     const auto run = RunDat(bytes, {""});
     EXPECT_EQ(run.screen, "File not supported...\n");
     EXPECT_EQ(run.bytes, bytes);
-    EXPECT_EQ(run.writes, 0);
+    EXPECT_TRUE(WritesNothing(bytes, {""}));
   }
 }
 
@@ -104,7 +115,7 @@ TEST(DatRoutine, TuneditLeftAtOnceEndsWithItsOwnCompletionLineOnly) {
     const std::string tail = "Proccessing Complete. 0 Change(s) made.\n";
     ASSERT_GE(run.screen.size(), tail.size());
     EXPECT_EQ(run.screen.substr(run.screen.size() - tail.size()), tail);
-    EXPECT_EQ(run.writes, 0);
+    EXPECT_TRUE(WritesNothing(OneGroupFile(variant), {"E", "0"}));
   }
 }
 

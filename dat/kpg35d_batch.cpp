@@ -15,8 +15,7 @@ constexpr DatVariant kVariant = DatVariant::kKpg35d;
 
 // Both bytes go back every time, changed or not; no code byte here. True
 // when the field moved (one change for the field, whichever bytes moved).
-template <typename Entry>
-inline bool ConvertField(Entry& file, std::int64_t x_position) {
+inline bool ConvertField(EntryInCopy& file, std::int64_t x_position) {
   const std::int64_t m_position = x_position + 1;
   const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
 
@@ -32,18 +31,14 @@ inline bool ConvertField(Entry& file, std::int64_t x_position) {
 
 bool RunKpg35dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
-  run.file.RunBatch([&run] {
-    // The walk goes again after a refused write: the count starts afresh.
-    run.change_count = 0;
-    WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-      // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
-      const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
-      ConvertEntry(run.file, x_position, x_position + 1, [&](auto& entry) {
-        if (ConvertField(entry, x_position)) ++run.change_count;
-      });
+  WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
+    // The batch reads and writes FieldByte 3 and 4 (see DatFieldBytes).
+    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+    ConvertEntry(run.file, x_position, x_position + 1, [&](EntryInCopy& entry) {
+      if (ConvertField(entry, x_position)) ++run.change_count;
     });
   });
-  run.file.Finish();
+  run.file.SaveToMedium();
   run.console.PrintText("Proccessing Complete.");
   run.console.PrintNumber(static_cast<double>(run.change_count));
   run.console.PrintLine("Change(s) made.");

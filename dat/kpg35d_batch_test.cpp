@@ -92,7 +92,7 @@ TEST(Kpg35dBatch, MovesRxAndTxAlikeAndCountsOncePerField) {
   }
   EXPECT_EQ(run.bytes, RecordsFile(true));
   // X and M of every field go back, changed or not.
-  EXPECT_EQ(run.writes, 2 * 2 * static_cast<int>(kRecords.size()));
+  EXPECT_EQ(testkit::DatWrites(RecordsFile(false), {""}), 2 * 2 * static_cast<int>(kRecords.size()));
 }
 
 TEST(Kpg35dBatch, SecondBatchChangesNothingAndReportsNone) {
@@ -113,7 +113,7 @@ TEST(Kpg35dBatch, FileWithoutSystemsIsLeftAsItIs) {
   const auto run = RunDat(empty, {""});
   EXPECT_EQ(run.screen, CompletionScreen("0"));
   EXPECT_EQ(run.bytes, empty);
-  EXPECT_EQ(run.writes, 0);
+  EXPECT_EQ(testkit::DatWrites(empty, {""}), 0);
 }
 
 TEST(Kpg35dBatch, SkipsAbsentSystemsEmptySystemsAndRecordsBeyondTheCount) {
@@ -137,7 +137,7 @@ TEST(Kpg35dBatch, SkipsAbsentSystemsEmptySystemsAndRecordsBeyondTheCount) {
   expected[DatFieldByteAt(file.Base(32), 0, kTx, 3) - 1] = 0x02;
   expected[DatFieldByteAt(file.Base(32), 0, kTx, 4) - 1] = 0x09;
   EXPECT_EQ(run.bytes, expected);
-  EXPECT_EQ(run.writes, 2 * 2 * 2);  // record 0 of system 2 and of system 32
+  EXPECT_EQ(testkit::DatWrites(before, {""}), 2 * 2 * 2);  // record 0 of system 2 and of system 32
 }
 
 TEST(Kpg35dBatch, SystemAtTheLastPointerItsBaseAllowsIsConverted) {
@@ -198,7 +198,7 @@ TEST(Kpg35dBatch, RefusesAFileItWouldReachPastTheEndOf) {
     EXPECT_FALSE(run.failure) << c.what;
     EXPECT_EQ(run.screen, kHead + "File not supported...\n") << c.what;
     EXPECT_EQ(run.bytes, c.bytes) << c.what;
-    EXPECT_EQ(run.writes, 0) << c.what;
+    EXPECT_EQ(testkit::DatWrites(c.bytes, {""}), 0) << c.what;
   }
   // A system whose count is 0 reaches no further than the count table, and the
   // KPG35D batch stops at FieldByte 4 of the last TX field.

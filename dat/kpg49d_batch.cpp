@@ -15,8 +15,7 @@ constexpr DatVariant kVariant = DatVariant::kKpg49d;
 
 // All three bytes go back every time, changed or not. True when the
 // frequency moved (a code byte change alone is no frequency change).
-template <typename Entry>
-inline bool ConvertField(Entry& file, FrequencyField field, std::int64_t x_position,
+inline bool ConvertField(EntryInCopy& file, FrequencyField field, std::int64_t x_position,
                          std::int64_t code_position) {
   const std::int64_t m_position = x_position + 1;
   const int before = MhzWord({file.Read(x_position), file.Read(m_position)});
@@ -36,21 +35,17 @@ inline bool ConvertField(Entry& file, FrequencyField field, std::int64_t x_posit
 
 bool RunKpg49dBatch(Run& run) {
   if (!BatchStaysInsideFile(run.file, kVariant)) return false;
-  run.file.RunBatch([&run] {
-    // The walk goes again after a refused write: the count starts afresh.
-    run.change_count = 0;
-    WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
-      // The batch reads and writes FieldByte 3 and 4 and the code byte (see
-      // DatFieldBytes); positions worked out here, not taken from the entry's
-      // description, cost a fifth of the field's instructions less.
-      const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
-      const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
-      ConvertEntry(run.file, x_position, code_position, [&](auto& entry) {
-        if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
-      });
+  WalkDatFields(run.file, kVariant, [&run](const DatFieldPlace& place) {
+    // The batch reads and writes FieldByte 3 and 4 and the code byte (see
+    // DatFieldBytes); positions worked out here, not taken from the entry's
+    // description, cost a fifth of the field's instructions less.
+    const std::int64_t x_position = FieldBytePosition(place.system_base, place.record, place.field, 3);
+    const std::int64_t code_position = CodeBytePosition(place.system_base, place.record, place.field);
+    ConvertEntry(run.file, x_position, code_position, [&](EntryInCopy& entry) {
+      if (ConvertField(entry, place.field, x_position, code_position)) ++run.change_count;
     });
   });
-  run.file.Finish();
+  run.file.SaveToMedium();
   run.console.PrintText("Proccessing Complete. ");
   run.console.PrintNumber(static_cast<double>(run.change_count));
   run.console.PrintLine("Chanage(s) made.");

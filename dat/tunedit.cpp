@@ -62,7 +62,7 @@ class Editor {
         case State::kQuit: break;
       }
     }
-    file_.Finish();
+    file_.SaveToMedium();
     console_.PrintText("Proccessing Complete.");
     console_.PrintNumber(static_cast<double>(change_count_));
     console_.PrintLine("Change(s) made.");
@@ -220,7 +220,6 @@ class Editor {
       if (file_.ReadByte(code) == 0x33) file_.WriteByte(code, 0x32);
     }
     ++change_count_;
-    file_.EntryDone();
     return FindAgain(State::kGroupDisplay);  // the new value, read back from the file
   }
 

@@ -13,7 +13,7 @@
 #include "runtime/memory_store.h"
 #include "testing/dat_file.h"
 #include "testing/failure_address.h"
-#include "testing/recording_store.h"
+#include "testing/byte_recorder.h"
 
 namespace orv::dat {
 namespace {
@@ -402,11 +402,11 @@ TEST_P(BothVariants, WritesFieldBytesOneToFourThenTheCodeByte) {
   const std::int64_t base = b.Base(1);
   MemoryFile file{b.Bytes()};
   testkit::ByteLog bytes_log;
+  testkit::ByteRecorder recorder(bytes_log);
   RunOnStore(
-      [&](const std::string&) {
-        return std::make_unique<testkit::RecordingStore>(file, bytes_log);
-      },
+      [&](const std::string&) { return OpenMemoryStore(file); },
       {"1", "5", "T", "910", "Q", "0"}, [&](orv::Run& r) {
+        r.file.Watch(&recorder);
         r.file.Open("RADIO.DAT");
         Tunedit(r, v);
         r.file.Close();

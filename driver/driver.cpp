@@ -204,7 +204,7 @@ int RunDriver(std::string_view command_line, platform::ConsoleIo& io,
       }
       run.file.Close();
       // A stop that came once the final write had begun (or where nothing was
-      // held) takes effect now that the completion line is out.
+      // changed) takes effect now that the completion line is out.
       switch (platform::TakeStopRequest()) {
         case platform::StopRequest::kNone: break;
         case platform::StopRequest::kInterrupt: throw BreakRequest{};
@@ -213,17 +213,17 @@ int RunDriver(std::string_view command_line, platform::ConsoleIo& io,
       return 0;
     } catch (const Failure& failure) {
       run.console.ReportFailure(failure);
-      run.file.Release();
+      run.file.CloseWithoutReport();
       return 255;
     } catch (const BreakRequest&) {
       run.console.ReportBreak();
-      run.file.Release();
+      run.file.CloseWithoutReport();
       return 0;
     }
   } catch (const ConsoleLost& lost) {
     // The screen took no more, so the run is over: the data file is let go
-    // without writing what is held for it.
-    run.file.Abandon();
+    // without committing the changes of its copy.
+    run.file.DropChangesAndClose();
     if (lost.stopped) platform::DieOfHeldSignal();
     io.TellError("standard output: " + lost.reason);
     return 255;

@@ -59,12 +59,6 @@ class ByteStore {
   virtual void TouchModified() {}
   // Releases the file; a failure reported by the close is returned.
   virtual DiskError Close() = 0;
-
-  // Tests that follow every byte a converter reads and writes, in order, say
-  // so here; the data file then tells them each one (and takes the slow path).
-  virtual bool WatchesBytes() const { return false; }
-  virtual void NoteRead(std::int64_t /*offset*/) {}
-  virtual void NoteWrite(std::int64_t /*offset*/, std::uint8_t /*value*/) {}
 };
 
 }  // namespace orv::platform

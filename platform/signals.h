@@ -1,6 +1,6 @@
 // Stop signals (SIGINT, SIGTERM, SIGHUP) are caught and held until a safe point
-// (between entries, where the held writes of a batch are discarded, or at a
-// question), so that a file is never left half converted.
+// (before the data file is written, where a batch's changes are dropped, or at
+// a question), so that a file is never left half converted.
 #pragma once
 
 namespace orv::platform {

@@ -15,8 +15,8 @@ namespace {
 using platform::ConsoleIo;
 
 // Every byte for the screen goes out here. A failed write ends the run at
-// once (ConsoleLost), before anything else happens. (The data file's held
-// bytes went to the file just before, at the moment before output.)
+// once (ConsoleLost), before anything else happens. (The data file's changes
+// went to the file just before, at the moment before output.)
 void Put(ConsoleIo& io, std::string_view bytes) {
   platform::WriteResult result = io.Write(bytes);
   switch (result.kind) {
@@ -151,8 +151,9 @@ float Console::AskNumber(std::string_view prompt) {
 }
 
 void Console::ReportFailure(const Failure& reported) {
-  // Held bytes reach the file before the report; a failure to write them is
-  // what the report then shows, since it came first in the run's order.
+  // The run's changes reach the file before the report (what a walk did
+  // before damage it found); a failure to write them is what the report then
+  // shows, since it came first in the run's order.
   Failure failure = reported;
   try {
     Tell(ConsoleMoment::kBeforeReport);
@@ -176,7 +177,7 @@ void Console::ReportBreak() {
   try {
     Tell(ConsoleMoment::kBeforeReport);
   } catch (const Failure&) {
-    // A break has discarded what was held: nothing is left that could fail.
+    // A break has dropped the changes: nothing is left that could fail.
   }
   reporting_ = true;
   PrintText("*Break*");

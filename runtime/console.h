@@ -16,7 +16,7 @@ inline constexpr int kScreenWidth = 80;
 inline constexpr int kZoneWidth = 14;
 
 // The moments around the screen that others must act at (Run uses them to
-// make the data file's held bytes reach the file before anyone can look).
+// make the data file's changes reach the file before anyone can look).
 enum class ConsoleMoment {
   kBeforeOutput,  // something is about to be shown, or a reply asked for
   kBeforeReport,  // a failure or break report is about to be shown

@@ -1,4 +1,4 @@
-// The run's copy of the data file: what is held and when it reaches the file,
+// The run's copy of the data file: when its changes reach the file,
 // which bytes a write carries, and what is read after a reply.
 #include "runtime/data_file.h"
 
@@ -20,6 +20,7 @@
 #include "runtime/memory_store.h"
 #include "runtime/run.h"
 #include "testing/faulty_file.h"
+#include "testing/refusing_store.h"
 
 namespace orv {
 namespace {
@@ -48,10 +49,10 @@ std::vector<std::uint8_t> Filler(std::size_t size) {
   return bytes;
 }
 
-// The batch goes in one write from its first changed byte to its last, the
-// bytes between as the file holds them, however far apart its changes lie:
-// a kill finds the file as it was or wholly converted.
-TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoInOneWrite) {
+// The changes go in one write from the first changed byte to the last, the
+// bytes between as the file holds them, however far apart they lie, then a
+// sync: a kill finds the file as it was or wholly converted.
+TEST(RadioDataFile, ChangesStayInTheCopyUntilTheScreenChangesAndGoInOneWrite) {
   FaultyFile file{Filler(20000)};
   const std::vector<std::uint8_t> before = file.bytes;
   CaptureConsole io;
@@ -59,47 +60,39 @@ TEST(RadioDataFile, WritesAreHeldUntilTheScreenChangesAndGoInOneWrite) {
   run.file.Open("RADIO.DAT");
   run.file.WriteByte(11, 0xAA);
   run.file.WriteByte(13, 0xBB);
-  run.file.EntryDone();
   run.file.WriteByte(12, run.file.ReadByte(12));  // written back as it was: no byte to carry
-  run.file.EntryDone();
   run.file.WriteByte(15001, 0xCC);  // far from the others, in the same write
-  run.file.EntryDone();
   EXPECT_EQ(run.file.ReadByte(11), 0xAA) << "reads see the run's own writes";
   EXPECT_EQ(file.bytes, before) << "nothing reaches the file before the screen changes";
   EXPECT_EQ(file.write_calls, 0);
 
   run.console.PrintLine("Process Complete");
-  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 14991"}));
+  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 14991", "sync"}));
   std::vector<std::uint8_t> expected = before;
   expected[10] = 0xAA;
   expected[12] = 0xBB;
   expected[15000] = 0xCC;
   EXPECT_EQ(file.bytes, expected);
-  EXPECT_EQ(run.file.ByteWrites(), 4);
 
   run.console.PrintLine("again");
   EXPECT_EQ(file.write_calls, 1) << "what reached the file is not written again";
   run.file.Close();
 }
 
-// A later batch in the same run is measured against the file as the earlier
-// one left it: its write carries only its own changes.
-TEST(RadioDataFile, ALaterBatchWritesOnlyWhatItChanged) {
+// A later commit in the same run (a Tunedit entry) is measured against the
+// file as the earlier one left it: its write carries only its own changes.
+TEST(RadioDataFile, ALaterCommitWritesOnlyWhatItChanged) {
   FaultyFile file{Filler(20000)};
   CaptureConsole io;
   orv::Run run(io, FaultyOpener(file));
   run.file.Open("RADIO.DAT");
   run.file.WriteByte(11, 0xAA);
-  run.file.EntryDone();
   run.console.PrintLine("first");
   run.file.WriteByte(11, 0xAA);  // as the first batch left it
-  run.file.EntryDone();
   run.file.WriteByte(15001, 0xCC);
-  run.file.EntryDone();
   run.file.WriteByte(15003, 0xDD);
-  run.file.EntryDone();
   run.console.PrintLine("second");
-  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 1", "write 15000 3"}));
+  EXPECT_EQ(file.calls, (std::vector<std::string>{"write 10 1", "sync", "write 15000 3", "sync"}));
   EXPECT_EQ(file.bytes[10], 0xAA);
   EXPECT_EQ(file.bytes[15000], 0xCC);
   EXPECT_EQ(file.bytes[15002], 0xDD);
@@ -112,7 +105,6 @@ TEST(RadioDataFile, UnchangedWriteBacksOnlyMarkTheFileModified) {
   orv::Run run(io, FaultyOpener(file));
   run.file.Open("RADIO.B80");
   run.file.WriteByte(5, run.file.ReadByte(5));
-  run.file.EntryDone();
   run.file.Close();
   EXPECT_EQ(file.calls, (std::vector<std::string>{"touch", "name", "close"}));
 }
@@ -141,7 +133,6 @@ TEST(RadioDataFile, LengtheningReservesRoomFirstThenWritesOnce) {
     run.file.Open("RADIO.810");
     for (const auto& [position, value] : c.writes) {
       run.file.WriteByte(position, value);
-      run.file.EntryDone();
       if (expected.size() < static_cast<std::size_t>(position)) expected.resize(static_cast<std::size_t>(position), 0);
       expected[static_cast<std::size_t>(position - 1)] = static_cast<std::uint8_t>(value);
     }
@@ -170,7 +161,6 @@ TEST(RadioDataFile, AfterAReplyTheFileIsReadAnew) {
   EXPECT_EQ(run.file.ReadByte(100), 0x42);
   run.file.WriteByte(2000, 0x10);
   run.file.WriteByte(2002, 0x11);
-  run.file.EntryDone();
 
   change = [&] { file.bytes.resize(500); };
   run.console.AskText("Another");
@@ -195,83 +185,167 @@ TEST(RadioDataFile, RefusedFileFailsAtTheFirstWriteEvenOfAnUnchangedByte) {
       EXPECT_EQ(failure.text, locked ? kPermissionDenied : kPathFileAccessError);
       EXPECT_EQ(failure.where.site, place::kDataFileWrite.site);
     }
-    run.file.Release();
+    run.file.CloseWithoutReport();
     EXPECT_EQ(file.write_calls, 0);
   }
 }
 
-// A refused batch write: what it took is put back, the entries go again one
-// by one, and the file holds exactly the entries before the one refused (and
-// what the medium took of that one: a byte written before a failure stays).
-// Entries: 0xAA at 11, 0xBB 0xDD at 13-14, 0xCC at 15001; one batch write of
-// [10, 15001), its first 5 bytes holding the first two entries.
-TEST(RadioDataFile, ARefusedBatchLeavesExactlyTheEntriesBeforeTheRefusedOne) {
-  using Fault = FaultyFile::WriteFault;
+// Changes at 11, 13 and 15001 of a 20,000-byte file (one commit, "write 10
+// 14991"), or at 11 and 120 of a 100-byte one (lengthening it): whichever
+// call the medium refuses, or takes only part of, the file ends as it was
+// before the commit, the report names the refusal at its place, and the
+// error stream says what the file holds.
+TEST(RadioDataFile, ARefusedCommitLeavesTheFileAsItWas) {
+  using testkit::Refusal;
+  using testkit::StoreCall;
   struct Case {
     std::string what;
-    std::set<int> failing_writes;
-    std::map<int, Fault> write_faults;
-    std::vector<std::string> calls;
-    bool refused_part_stays;  // 0xBB, the refused entry's first byte, was taken
+    std::size_t size;
+    std::int64_t last;  // the last change's position
+    Refusal refusal;
+    std::string text;
+    FailurePlace where;
   } cases[] = {
-      {"batch refused, then the 2nd entry's replay refused", {1, 3}, {},
-       {"write 10 14991", "write 10 1", "write 12 2"}, false},
-      {"batch takes 5 bytes then fails, the 2nd entry refused", {4}, {{1, Fault{5}}},
-       {"write 10 14991", "write 10 5", "write 10 1", "write 12 2"}, false},
-      {"batch refused, the 2nd entry takes a byte then fails", {1}, {{3, Fault{1}}},
-       {"write 10 14991", "write 10 1", "write 12 2"}, true},
+      {"the write refused", 20000, 15001, {StoreCall::kWrite, 1}, "Device I/O error", place::kDataFileWrite},
+      {"the write takes 5 bytes, then the medium is full", 20000, 15001,
+       {StoreCall::kWrite, 1, StoreError::kMediumFull, 5}, "Disk full", place::kDataFileWrite},
+      {"the sync fails", 20000, 15001, {StoreCall::kSync, 1}, "Device I/O error", place::kDataFileClose},
+      {"no room to lengthen", 100, 120, {StoreCall::kReserve, 1, StoreError::kMediumFull}, "Disk full",
+       place::kDataFileWrite},
+      {"the lengthening write takes part", 100, 120, {StoreCall::kWrite, 1, StoreError::kMediumFull, 50},
+       "Disk full", place::kDataFileWrite},
+      {"the lengthening write synced, the sync fails", 100, 120, {StoreCall::kSync, 1}, "Device I/O error",
+       place::kDataFileClose},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FaultyFile file{Filler(20000)};
-    file.failing_writes = c.failing_writes;
-    file.write_faults = c.write_faults;
-    std::vector<std::uint8_t> expected = file.bytes;
-    expected[10] = 0xAA;
-    if (c.refused_part_stays) expected[12] = 0xBB;
+    MemoryFile file{Filler(c.size)};
+    const std::vector<std::uint8_t> before = file.bytes;
     CaptureConsole io;
-    orv::Run run(io, FaultyOpener(file));
+    orv::Run run(io, [&](const std::string&) {
+      return std::make_unique<testkit::RefusingStore>(OpenMemoryStore(file), std::vector<Refusal>{c.refusal});
+    });
     run.file.Open("RADIO.DAT");
     run.file.WriteByte(11, 0xAA);
-    run.file.EntryDone();
     run.file.WriteByte(13, 0xBB);
-    run.file.WriteByte(14, 0xDD);
-    run.file.EntryDone();
-    run.file.WriteByte(15001, 0xCC);
-    run.file.EntryDone();
+    run.file.WriteByte(c.last, 0xCC);
     try {
-      run.console.PrintLine("Process Complete");
+      run.file.SaveToMedium();
       ADD_FAILURE() << "the refusal was not reported";
     } catch (const Failure& failure) {
-      EXPECT_EQ(failure.text, kDeviceIoError);
-      EXPECT_EQ(failure.where.site, place::kDataFileWrite.site);
-      EXPECT_TRUE(failure.aside.empty());
+      EXPECT_EQ(failure.text, c.text);
+      EXPECT_EQ(failure.where.site, c.where.site);
+      EXPECT_EQ(failure.aside, "RADIO.DAT: the file was left as it was before the conversion");
     }
-    run.file.Release();
-    EXPECT_EQ(file.bytes, expected);
-    std::vector<std::string> calls = c.calls;
-    calls.insert(calls.end(), {"sync", "close"});  // the release after the report
-    EXPECT_EQ(file.calls, calls);
+    EXPECT_EQ(run.file.ReadByte(11), before[10]) << "the copy is the file again";
+    run.file.CloseWithoutReport();
+    EXPECT_EQ(file.bytes, before);
   }
 }
 
-// When what a refused write left cannot be taken out again, the promise of
-// an exact prefix no longer holds: the report gives the put-back's own
-// failure and place, and the error stream says what the file may hold.
+// Two commits, as Tunedit makes one for each accepted entry: the second
+// refused leaves the first in the file. A read of the file failing during a
+// walk drops the walk's changes unwritten.
+TEST(RadioDataFile, ARefusalLaterInTheRunKeepsWhatWasCommittedBefore) {
+  using testkit::Refusal;
+  using testkit::StoreCall;
+  struct Case {
+    std::string what;
+    Refusal refusal;
+    std::string aside;
+    FailurePlace where;
+  } cases[] = {
+      {"the second entry's write refused", {StoreCall::kWrite, 2},
+       "RADIO.DAT: the file was left as it was before this entry (the entries accepted before it stay)",
+       place::kDataFileWrite},
+      {"a read past the first 64 KiB fails", {StoreCall::kRead, 2},
+       "RADIO.DAT: the file was left as it was before this entry (the entries accepted before it stay)",
+       place::kDataFileRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFile file{Filler(70000)};
+    CaptureConsole io;
+    orv::Run run(io, [&](const std::string&) {
+      return std::make_unique<testkit::RefusingStore>(OpenMemoryStore(file), std::vector<Refusal>{c.refusal});
+    });
+    run.file.Open("RADIO.DAT");
+    run.file.WriteByte(11, 0xAA);
+    run.console.PrintLine("Accepted.");
+    std::vector<std::uint8_t> first = file.bytes;
+    ASSERT_EQ(first[10], 0xAA);
+    try {
+      run.file.WriteByte(13, 0xBB);
+      run.file.WriteByte(run.file.ReadByte(69000) + 1, 0xCC);
+      run.console.PrintLine("Accepted.");
+      ADD_FAILURE() << "the refusal was not reported";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.text, kDeviceIoError);
+      EXPECT_EQ(failure.where.site, c.where.site);
+      EXPECT_EQ(failure.aside, c.aside);
+    }
+    run.file.CloseWithoutReport();
+    EXPECT_EQ(file.bytes, first);
+  }
+}
+
+// A read at the end, or past it, gives 0 and never lengthens the file, also
+// when the run writes elsewhere.
+TEST(RadioDataFile, AReadPastTheEndNeverLengthensTheFile) {
+  for (bool writes : {false, true}) {
+    SCOPED_TRACE(writes ? "with a write inside the file" : "reads only");
+    FaultyFile file{Filler(256)};
+    CaptureConsole io;
+    orv::Run run(io, FaultyOpener(file));
+    run.file.Open("RADIO.900");
+    EXPECT_EQ(run.file.ReadByte(257), 0);
+    EXPECT_EQ(run.file.ReadByte(300), 0);
+    if (writes) run.file.WriteByte(5, 0x55);
+    EXPECT_EQ(run.file.Size(), 256);
+    run.file.Close();
+    EXPECT_EQ(file.bytes.size(), 256u);
+    for (const std::string& call : file.calls) EXPECT_EQ(call.rfind("reserve", 0), std::string::npos) << call;
+  }
+}
+
+// A close that fails once the changes are on the medium says so.
+TEST(RadioDataFile, AFailingCloseAfterTheSaveSaysTheChangesReachedTheMedium) {
+  MemoryFile file{Filler(100)};
+  CaptureConsole io;
+  orv::Run run(io, [&](const std::string&) {
+    return std::make_unique<testkit::RefusingStore>(
+        OpenMemoryStore(file), std::vector<testkit::Refusal>{{testkit::StoreCall::kClose, 1}});
+  });
+  run.file.Open("RADIO.900");
+  run.file.WriteByte(5, 0x55);
+  try {
+    run.file.Close();
+    ADD_FAILURE() << "the close's failure was not reported";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.text, kDeviceIoError);
+    EXPECT_EQ(failure.where.site, place::kDataFileClose.site);
+    EXPECT_EQ(failure.aside, "RADIO.900: the changes had already reached the medium");
+  }
+  EXPECT_EQ(file.bytes[4], 0x55);
+}
+
+// When what a refused write left cannot be taken out again, the file is in
+// doubt: the report gives the put-back's own failure and place, and the error
+// stream says what the file may hold.
 TEST(RadioDataFile, APutBackThatFailsIsReportedAsItselfWithAWarning) {
   using Fault = FaultyFile::WriteFault;
   struct Case {
     std::string what;
     std::size_t size;
-    std::int64_t second;  // the second entry's position
+    std::int64_t second;  // the second change's position
     std::map<int, Fault> write_faults;
     StoreError truncate_error;
     std::string text;
-    int write_calls;  // the batch's, and the put-back's when it writes
+    int write_calls;  // the commit's, and the put-back's when it writes
   } cases[] = {
       {"the put-back write fails", 20000, 13, {{1, Fault{5}}, {2, Fault{0, StoreError::kMediumFull}}},
        StoreError::kNone, "Disk full", 2},
-      {"the cut of a lengthening batch fails", 100, 120, {{1, Fault{0, StoreError::kMediumFull}}},
+      {"the cut of a lengthening write fails", 100, 120, {{1, Fault{0, StoreError::kMediumFull}}},
        StoreError::kNotWritable, "Path/File access error", 1},
   };
   for (const Case& c : cases) {
@@ -283,9 +357,7 @@ TEST(RadioDataFile, APutBackThatFailsIsReportedAsItselfWithAWarning) {
     orv::Run run(io, FaultyOpener(file));
     run.file.Open("RADIO.DAT");
     run.file.WriteByte(11, 0xAA);
-    run.file.EntryDone();
     run.file.WriteByte(c.second, 0xBB);
-    run.file.EntryDone();
     try {
       run.console.PrintLine("Process Complete");
       ADD_FAILURE() << "the refusal was not reported";
@@ -295,14 +367,14 @@ TEST(RadioDataFile, APutBackThatFailsIsReportedAsItselfWithAWarning) {
       EXPECT_EQ(failure.where.site, place::kDataFilePutBack.site);
       run.console.ReportFailure(failure);
     }
-    run.file.Release();
+    run.file.CloseWithoutReport();
     EXPECT_NE(io.Screen().find(c.text + " in module ORVANTIK at address 0002:0060"), std::string::npos)
         << io.Screen();
-    EXPECT_NE(io.Errors().find("RADIO.DAT: a refused write could not be undone: entries after the "
-                               "refused one may be in the file\n"),
+    EXPECT_NE(io.Errors().find("RADIO.DAT: a refused write could not be taken back: part of the conversion "
+                               "may be in the file\n"),
               std::string::npos)
         << io.Errors();
-    EXPECT_EQ(file.write_calls, c.write_calls) << "no entry is written once the file is in doubt";
+    EXPECT_EQ(file.write_calls, c.write_calls) << "nothing more is written once the file is in doubt";
   }
 }
 
@@ -319,31 +391,31 @@ class KeyWaitConsole : public CaptureConsole {
   std::function<void()> at_wait_;
 };
 
-// A failure with entries held: they reach the file before the report is
-// shown and before its key wait (where a hang-up may end the program).
-TEST(RadioDataFile, HeldBytesReachTheFileBeforeTheFailureReport) {
+// Damage found in the file (here an "Overflow"): what the walk changed before
+// it reaches the file before the report is shown and before its key wait
+// (where a hang-up may end the program).
+TEST(RadioDataFile, ChangesBeforeDamageReachTheFileBeforeTheFailureReport) {
   MemoryFile file{Filler(100)};
   std::vector<std::uint8_t> at_wait;
   KeyWaitConsole io([&] { at_wait = file.bytes; });
   orv::Run run(io, [&](const std::string&) { return OpenMemoryStore(file); });
   run.file.Open("RADIO.910");
   run.file.WriteByte(20, 0x20);
-  run.file.EntryDone();
   run.console.ReportFailure(Failure{std::string(kOverflow), place::kKpg25dListStart});
   std::vector<std::uint8_t> expected = Filler(100);
   expected[19] = 0x20;
   EXPECT_EQ(at_wait, expected);
   EXPECT_EQ(io.KeyWaits(), 1);
-  run.file.Release();
+  run.file.CloseWithoutReport();
 }
 
 #if !defined(_WIN32)
-// A stop asked for while entries are held discards them all at the next
-// entry's end: nothing reaches the file, and the copy reads as before. (In a
+// A stop asked for during a walk drops its changes at the next commit:
+// nothing reaches the file, and the copy reads as before. (In a
 // child process: the stop signals are caught for the whole process. Windows
 // has no such signal to raise: its stops are console events, tested through
 // the program.)
-TEST(RadioDataFile, StopDuringABatchDiscardsTheHeldBytes) {
+TEST(RadioDataFile, StopDuringABatchDropsItsChanges) {
   const int result = testkit::RunInChild([] {
     platform::InstallStopSignals();
     FaultyFile file{Filler(100)};
@@ -352,20 +424,37 @@ TEST(RadioDataFile, StopDuringABatchDiscardsTheHeldBytes) {
     orv::Run run(io, FaultyOpener(file));
     run.file.Open("RADIO.810");
     run.file.WriteByte(1, 0x11);
-    run.file.EntryDone();
     run.file.WriteByte(120, 0x22);  // lengthening, too
     raise(SIGINT);
     try {
-      run.file.EntryDone();
+      run.console.PrintLine("Process Complete");
       return 3;  // the stop was not taken
     } catch (const BreakRequest&) {
     }
     if (run.file.ReadByte(1) != before[0]) return 4;
     if (run.file.Size() != 100) return 5;
     run.console.ReportBreak();
-    run.file.Release();
+    run.file.CloseWithoutReport();
     if (file.bytes != before) return 6;
     if (file.write_calls != 0) return 7;
+    // A walk that meets damage after the stop: its changes are dropped all
+    // the same, and the report follows.
+    run.file.Open("RADIO.810");
+    run.file.WriteByte(1, 0x11);
+    raise(SIGINT);
+    run.console.ReportFailure(Failure{std::string(kOverflow), place::kKpg25dListStart});
+    run.file.CloseWithoutReport();
+    if (file.bytes != before) return 9;
+    platform::TakeStopRequest();
+    // A batch that changed nothing: the stop still comes before the save.
+    run.file.Open("RADIO.810");
+    run.file.ReadByte(1);
+    raise(SIGINT);
+    try {
+      run.file.SaveToMedium();
+      return 8;
+    } catch (const BreakRequest&) {
+    }
     return 0;
   }).code;
   EXPECT_EQ(result, 0);

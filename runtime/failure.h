@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_store.h"
+
 namespace orv {
 
 // The failure texts the report can show, exactly as the user sees them.
@@ -70,5 +72,9 @@ struct ConsoleLost {
 
 // Ends the run through the failure report (thrown to the driver's top level).
 [[noreturn]] void Fail(std::string_view text, FailurePlace where);
+
+// The report's text for an error of the medium, and the failure with it.
+std::string_view FailureText(platform::DiskError error);
+[[noreturn]] void FailFor(platform::DiskError error, FailurePlace where);
 
 }  // namespace orv

@@ -79,9 +79,9 @@ struct TwoByteSignature {
 // One form of file of a model. A model whose files come in several forms
 // (a DAT file of KPG49D or of KPG35D) tells them apart by their signatures.
 struct FileForm {
-  std::string_view radio;      // as the headline shows it; empty: the model's
-  std::string_view package;    // empty: the model's
-  std::string_view help_name;  // as the viewer's help names it; empty: radio
+  std::string_view radio = {};      // as the headline shows it; empty: the model's
+  std::string_view package = {};    // empty: the model's
+  std::string_view help_name = {};  // as the viewer's help names it; empty: radio
   const TwoByteSignature* signature = nullptr;  // none: every file of the model
   SurveyWalk survey = nullptr;
   std::int64_t fixed_length = 0;  // the length every file has; 0: not fixed

@@ -17,9 +17,8 @@ MemoryRunResult RunOnStore(const ByteStoreOpener& opener, std::vector<std::strin
     } catch (const BreakRequest&) {
       result.broke = true;
     }
-    run.file.Release();
+    run.file.CloseWithoutReport();
     result.change_count = run.change_count;
-    result.writes = static_cast<int>(run.file.ByteWrites());
   }
   result.screen = io.Screen();
   result.key_waits = io.KeyWaits();

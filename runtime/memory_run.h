@@ -22,7 +22,6 @@ struct MemoryRunResult {
   std::optional<Failure> failure;   // the failure that ended the run, if one did
   bool broke = false;               // ended by Ctrl+C at a question
   long change_count = 0;
-  int writes = 0;                   // bytes the converter wrote, changed or not
   int key_waits = 0;
 };
 

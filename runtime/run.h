@@ -14,14 +14,14 @@ namespace orv {
 
 struct Run {
   // The console tells the data file when the screen is about to change and
-  // when a reply came: the bytes held reach the file before anyone can look,
-  // and the file is read anew after a wait.
+  // when a reply came: the run's changes reach the file before anyone can
+  // look, and the file is read anew after a wait.
   explicit Run(platform::ConsoleIo& io, ByteStoreOpener opener = OpenDiskStore)
       : console(io), file(std::move(opener)) {
     console.SetHook([this](ConsoleMoment moment) {
       switch (moment) {
-        case ConsoleMoment::kBeforeOutput: file.WriteHeld(); break;
-        case ConsoleMoment::kBeforeReport: file.WriteHeldBeforeReport(); break;
+        case ConsoleMoment::kBeforeOutput: file.Commit(); break;
+        case ConsoleMoment::kBeforeReport: file.CommitBeforeReport(); break;
         case ConsoleMoment::kAfterReply: file.Reread(); break;
       }
     });
@@ -40,10 +40,11 @@ inline void PrintHeadingLine(Run& run, std::string_view radio) {
   run.console.PrintLine("Processing data file for " + std::string(radio) + "..");
 }
 
-// "Process Complete", the completion line of the converters that count nothing;
-// the file is finished first (on the medium, its name its own).
-inline void PrintCompletionLine(Run& run) {
-  run.file.Finish();
+// "Process Complete", the completion line of the converters that count
+// nothing: the file is saved (on the medium, its name its own) and closed
+// first, so that the line is never followed by a failure of the file.
+inline void CloseAndPrintCompletionLine(Run& run) {
+  run.file.Close();
   run.console.PrintLine("Process Complete");
 }
 

@@ -14,7 +14,7 @@
 #include "runtime/memory_run.h"
 #include "runtime/memory_store.h"
 #include "testing/bytes.h"
-#include "testing/recording_store.h"
+#include "testing/byte_recorder.h"
 
 namespace orv::testkit {
 
@@ -31,12 +31,16 @@ using Converter = std::function<void(Run& run, const std::string& data_file_name
 inline ConverterRun RunConverter(MemoryFile& file, const Converter& convert,
                                  std::vector<std::string> replies = {}) {
   ConverterRun run;
+  ByteRecorder recorder(run);
   MemoryRunResult result = RunOnStore(
       [&](const std::string& name) -> std::unique_ptr<ByteStore> {
         run.opened_name = name;
-        return std::make_unique<RecordingStore>(file, run);
+        return OpenMemoryStore(file);
       },
-      std::move(replies), [&](Run& r) { convert(r, "RADIO.DAT"); });
+      std::move(replies), [&](Run& r) {
+        r.file.Watch(&recorder);
+        convert(r, "RADIO.DAT");
+      });
   run.screen = result.screen;
   run.failure = result.failure;
   return run;

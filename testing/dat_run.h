@@ -9,6 +9,7 @@
 
 #include "dat/dat_routine.h"
 #include "runtime/memory_run.h"
+#include "testing/byte_recorder.h"
 
 namespace orv::testkit {
 
@@ -18,6 +19,17 @@ using DatRun = MemoryRunResult;
 inline DatRun RunDat(std::vector<std::uint8_t> bytes, std::vector<std::string> replies) {
   return RunOnMemory(MemoryFile{std::move(bytes)}, std::move(replies),
                      [](Run& run) { dat::DatRoutine(run, "RADIO.DAT"); });
+}
+
+// The bytes the same run asks to write, changed or not (followed in its copy).
+inline int DatWrites(std::vector<std::uint8_t> bytes, std::vector<std::string> replies) {
+  ByteLog log;
+  ByteRecorder recorder(log);
+  RunOnMemory(MemoryFile{std::move(bytes)}, std::move(replies), [&recorder](Run& run) {
+    run.file.Watch(&recorder);
+    dat::DatRoutine(run, "RADIO.DAT");
+  });
+  return static_cast<int>(log.writes.size());
 }
 
 }  // namespace orv::testkit

@@ -36,12 +36,13 @@ struct FaultyFile {
   };
   std::map<int, WriteFault> write_faults = {};
   StoreError truncate_error = StoreError::kNone;
-  bool failing_sync = false;
+  bool failing_sync = false;  // the first sync fails (the one after the put-back passes)
   bool name_lost = false;
   // What the store was asked to do, in order ("write OFFSET LENGTH",
   // "reserve LENGTH", "truncate LENGTH", "sync", "name", "touch", "close").
   std::vector<std::string> calls = {};
   int write_calls = 0;
+  int sync_calls = 0;
 };
 
 class FaultyStore : public ByteStore {
@@ -98,7 +99,7 @@ class FaultyStore : public ByteStore {
 
   StoreError Sync() override {
     file_.calls.push_back("sync");
-    return file_.failing_sync ? StoreError::kDeviceIo : StoreError::kNone;
+    return file_.failing_sync && ++file_.sync_calls == 1 ? StoreError::kDeviceIo : StoreError::kNone;
   }
 
   StoreError CheckName() override {

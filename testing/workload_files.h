@@ -52,6 +52,16 @@ inline void SetKpg25dPointerForStart(Bytes& bytes, int list, std::int64_t start,
 
 // KPG25D (TK-941, TK-940): four lists of 16 records from position 280, every
 // other record holding code_in_window, the rest a code no rule takes.
+// A TK-941 file whose second list overflows: list 0 (one record, in the
+// window) is converted, then the run ends with the "Overflow" report.
+inline Bytes OverflowingTk941() {
+  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
+  SetKpg25dList(bytes, 0, 0x6850, 1);
+  SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
+  SetKpg25dList(bytes, 1, 0xE5E9, 1);
+  return bytes;
+}
+
 inline Bytes Kpg25dTypical(int code_in_window) {
   Bytes bytes = Kpg25dFile(280 + 4 * 16 * 19 + 200, Varying(11, 5));
   for (int list = 0; list < 4; ++list) {

@@ -71,7 +71,7 @@ TEST(DataFileProgram, FileLockedByAnotherProgramRefusesTheFirstWrite) {
   EXPECT_EQ(dir.Read("radio.900"), ShortTk431File());
 }
 
-TEST(DataFileProgram, LengtheningPastTheFileSizeLimitIsDiskFullAndKeepsEarlierBytes) {
+TEST(DataFileProgram, LengtheningPastTheFileSizeLimitIsDiskFullAndLeavesTheFileAsItWas) {
   ScratchDir dir;
   dir.Write("radio.900", ShortTk431File());
   RunOptions options;
@@ -79,10 +79,9 @@ TEST(DataFileProgram, LengtheningPastTheFileSizeLimitIsDiskFullAndKeepsEarlierBy
   ProgramRun run = RunProgram(dir, {"radio.900"}, options);
   EXPECT_EQ(AfterBanner(run), kTk431Lines + FailureReport("Disk full", "0002:0030"));
   EXPECT_EQ(run.exit_code, 255);
-  Bytes expected = ShortTk431File();
-  expected[32] = 0xC1;  // the code word was written before the flag byte failed
-  expected[33] = 0x17;
-  EXPECT_EQ(dir.Read("radio.900"), expected);
+  EXPECT_NE(run.err.find("radio.900: the file was left as it was before the conversion\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(dir.Read("radio.900"), ShortTk431File()) << "nothing of the conversion stays";
 }
 
 TEST(DataFileProgram, WildcardNameReachesTheConverterAndIsRefusedAtTheOpen) {

@@ -2,7 +2,7 @@
 // replaced between the presence test and the open, refused by the system for
 // converters that write back what they did not change, a disk that fills up or
 // breaks in the middle of a file, and a flush to the medium that fails. Every
-// failure is reported as such, with what was written before it and nothing after.
+// failure is reported as such, and a refused write leaves the file as it was.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -181,16 +181,20 @@ TEST(FaultDataFile, RefusedFilesFailAtTheFirstWriteOfEveryConverter) {
   }
 }
 
+// What the error stream says after a refused write was put back.
+std::string LeftAsItWas(const std::string& name, const std::string& report) {
+  return "orvantik: " + report + "\norvantik: " + name + ": the file was left as it was before the conversion\n";
+}
+
 // The converters that lengthen a file (TK-930 to the end of its grid, TK-940
-// by records past the end) stop with "Disk full" at the file-size limit,
-// their earlier slots and records written as the rules have them.
-TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
+// by records past the end) stop with "Disk full" at the file-size limit, and
+// the file is left as it was, its length included.
+TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAndLeavesTheFileAsItWas) {
   struct Case {
     std::string what;
     std::string name;
     Bytes bytes;
     std::int64_t limit;
-    std::function<fuzz::ModelOutcome(const Bytes&)> model;
     std::string heading;
   };
   Bytes tk930 = testkit::Kpg5dGridFile(false, true);
@@ -199,9 +203,8 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
   testkit::SetKpg25dList(tk940, 0, 0x6850, 6);  // records from 616; the last, at 711, past the end
   for (int k = 0; k < 2; ++k) testkit::SetKpg25dRecord(tk940, 616 + 19 * k, 0x8000 + k, 0x11);
   const Case cases[] = {
-      {"TK-930", "RADIO.B80", tk930, 300, [](const Bytes& b) { return fuzz::ModelTk930(b, false); },
-       "Processing data file for TK-930..\n"},
-      {"TK-940", "RADIO.810", tk940, 700, fuzz::ModelTk940, "Processing data file for TK-940..\n"},
+      {"TK-930", "RADIO.B80", tk930, 300, "Processing data file for TK-930..\n"},
+      {"TK-940", "RADIO.810", tk940, 700, "Processing data file for TK-940..\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,36 +214,16 @@ TEST(FaultDataFile, LengtheningPastTheSizeLimitIsDiskFullAfterWhatFitted) {
     options.file_size_limit = c.limit;
     ProgramRun run = RunProgram(dir, {c.name}, options);
     EXPECT_EQ(AfterBanner(run.out), c.heading + FailureReport("Disk full", "0002:0030"));
+    EXPECT_EQ(run.err, LeftAsItWas(c.name, "Disk full in module ORVANTIK at address 0002:0030"));
     EXPECT_EQ(run.exit_code, 255);
-    Bytes expected = c.model(c.bytes).bytes;
-    ASSERT_GT(expected.size(), c.bytes.size());
-    expected.resize(static_cast<std::size_t>(c.limit));  // what fits below the limit is written
-    EXPECT_EQ(dir.Read(c.name), expected);
+    EXPECT_EQ(dir.Read(c.name), c.bytes);
   }
 }
 
-// The file as writing its entries one by one in the walk's order would leave
-// it after the first `count` of them: those entries as converted, every
-// other byte as read, and as long as the last of them (or the file) reaches.
-Bytes AfterEntries(const Bytes& input, const Bytes& converted, const std::vector<Entry>& entries,
-                   std::size_t count) {
-  Bytes expected = input;
-  for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
-    const std::int64_t last = *std::max_element(entry.begin(), entry.end());
-    if (static_cast<std::int64_t>(expected.size()) < last) expected.resize(static_cast<std::size_t>(last), 0);
-    for (std::int64_t p : entry) expected[static_cast<std::size_t>(p - 1)] = static_cast<std::uint8_t>(ByteAt(converted, p));
-  }
-  return expected;
-}
-
-// A disk that fills up, or fails, under the batch's write: the entries are
-// written again one by one, and the run stops at the one that could not be
-// written, every earlier one converted, none later.
-TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
+// A disk that fills up, or fails, under the batch's write: nothing of the
+// conversion stays, and nothing more is written.
+TEST(FaultDataFile, WriteRefusedUnderABatchLeavesTheFileAsItWas) {
   const Bytes input = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
-  const Bytes converted = fuzz::ModelTk941(input).bytes;
-  const std::vector<Entry> entries = Kpg25dEntries(input);
   struct Case {
     int error;
     std::string failure;
@@ -251,41 +234,27 @@ TEST(FaultDataFile, WriteRefusedInTheMiddleOfABatchLeavesTheEntriesBeforeIt) {
     dir.Write("RADIO.910", input);
     DataFileCalls calls("RADIO.910");
     auto run = RunTraced(dir, {"RADIO.910"}, "", [&](const TraceStep& step) {
-      // The batch's write, then the 100th entry written one by one.
-      if (calls.Note(step) && (calls.writes.size() == 1 || calls.writes.size() == 101)) return c.error;
+      if (calls.Note(step) && calls.writes.size() == 1) return c.error;
       return 0;
     });
     if (!run) GTEST_SKIP() << NoTraceReason();
     EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-941..\n" + FailureReport(c.failure, "0002:0030"));
+    EXPECT_EQ(run->err, LeftAsItWas("RADIO.910", c.failure + " in module ORVANTIK at address 0002:0030"));
     EXPECT_EQ(run->exit_code, 255);
-    EXPECT_EQ(calls.writes.size(), 101u) << "nothing is written after the failure";
-    EXPECT_EQ(ConvertedEntries(input, dir.Read("RADIO.910"), converted, entries), 99);
+    EXPECT_EQ(calls.writes.size(), 1u) << "nothing is written after the failure";
+    EXPECT_EQ(dir.Read("RADIO.910"), input);
   }
 }
 
 // A batch that lengthens the file: room is reserved first; refused there, or
-// under the batch's write, the entries go one by one, and the file is exactly
-// as long as the entries written make it.
-TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
+// under the batch's write, the file is left as it was, as long as it was.
+TEST(FaultDataFile, WriteRefusedInALengtheningBatchLeavesTheFileAsItWas) {
   Bytes input = testkit::Kpg25dFile(700, Varying(11, 5));
   SetKpg25dList(input, 0, 0x6850, 6);  // records from 616; the last two reach past the end
   for (int k = 0; k < 5; ++k) SetKpg25dRecord(input, 616 + 19 * k, 0x7300 + k, 0x11);
-  const Bytes converted = fuzz::ModelTk940(input).bytes;
-  ASSERT_GT(converted.size(), input.size());
-  const std::vector<Entry> entries = Kpg25dEntries(input);
-  ASSERT_EQ(entries.size(), 6u);
-  struct Case {
-    std::string what;
-    bool refuse_reserve;  // else the reservation passes and the batch's write is refused
-    std::size_t refused_entry;  // 1-based, written one by one
-  } cases[] = {
-      {"room refused, the 5th entry refused", true, 5},
-      {"room refused, the 6th entry refused", true, 6},
-      {"batch write refused, the 5th entry refused", false, 5},
-      {"batch write refused, the 1st entry refused", false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  ASSERT_GT(fuzz::ModelTk940(input).bytes.size(), input.size());
+  for (bool refuse_reserve : {true, false}) {
+    SCOPED_TRACE(refuse_reserve ? "room refused" : "the batch's write refused");
     ScratchDir dir;
     dir.Write("RADIO.810", input);
     DataFileCalls calls("RADIO.810");
@@ -293,26 +262,23 @@ TEST(FaultDataFile, WriteRefusedInALengtheningBatchGivesTheExactPrefix) {
     auto run = RunTraced(dir, {"RADIO.810"}, "", [&](const TraceStep& step) {
       if (step.entry && step.number == SYS_fallocate && calls.OnFile(step)) {
         reserved = true;
-        if (c.refuse_reserve) return ENOSPC;
+        if (refuse_reserve) return ENOSPC;
       }
-      if (calls.Note(step)) {
-        const std::size_t batch_writes = c.refuse_reserve ? 0 : 1;
-        if (!c.refuse_reserve && calls.writes.size() == 1) return ENOSPC;
-        if (calls.writes.size() == batch_writes + c.refused_entry) return ENOSPC;
-      }
+      if (calls.Note(step) && !refuse_reserve && calls.writes.size() == 1) return ENOSPC;
       return 0;
     });
     if (!run) GTEST_SKIP() << NoTraceReason();
     EXPECT_TRUE(reserved);
     EXPECT_EQ(AfterBanner(run->out), "Processing data file for TK-940..\n" + FailureReport("Disk full", "0002:0030"));
+    EXPECT_EQ(run->err, LeftAsItWas("RADIO.810", "Disk full in module ORVANTIK at address 0002:0030"));
     EXPECT_EQ(run->exit_code, 255);
-    EXPECT_EQ(dir.Read("RADIO.810"), AfterEntries(input, converted, entries, c.refused_entry - 1));
+    EXPECT_EQ(calls.writes.size(), refuse_reserve ? 0u : 1u);
+    EXPECT_EQ(dir.Read("RADIO.810"), input);
   }
 }
 
 // The batch's write refused and the cut that takes back its lengthening
-// refused too: the file may then hold more than the entries before the
-// refused one, and the run says so instead of claiming an exact prefix.
+// refused too: the run says that the file may hold part of the conversion.
 TEST(FaultDataFile, PutBackRefusedAfterARefusedBatchIsReportedAsItself) {
   Bytes input = Kpg5dGridFile(false, true);
   input.resize(200);
@@ -334,14 +300,17 @@ TEST(FaultDataFile, PutBackRefusedAfterARefusedBatchIsReportedAsItself) {
             "Processing data file for TK-930..\n" + FailureReport("Device I/O error", "0002:0060"));
   EXPECT_EQ(run->err,
             "orvantik: Device I/O error in module ORVANTIK at address 0002:0060\n"
-            "orvantik: RADIO.B80: a refused write could not be undone: entries after the refused one may "
-            "be in the file\n");
+            "orvantik: RADIO.B80: a refused write could not be taken back: part of the conversion may be in "
+            "the file\n");
   EXPECT_EQ(run->exit_code, 255);
-  EXPECT_EQ(calls.writes.size(), 1u) << "no entry is written once the file is in doubt";
+  EXPECT_EQ(calls.writes.size(), 1u) << "nothing more is written once the file is in doubt";
   EXPECT_EQ(dir.Read("RADIO.B80"), input);
 }
 
-TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
+// The sync after the batch's write fails: the write is put back (and that
+// synced), the failure is reported instead of the completion line. When the
+// put-back's sync fails too, the run says the file may hold part of it.
+TEST(FaultDataFile, FlushToTheMediumFailingPutsTheFileBackAndIsReportedInsteadOfCompletion) {
   struct Case {
     std::string what;
     std::string name;
@@ -358,22 +327,102 @@ TEST(FaultDataFile, FlushToTheMediumFailingIsReportedInsteadOfCompletion) {
        "To enter Tunedit mode enter E, For Normal batch Hit Enter.? \n"},
   };
   for (const Case& c : cases) {
+    for (bool every_sync : {false, true}) {
+      SCOPED_TRACE(c.what + (every_sync ? ", every sync failing" : ", the first sync failing"));
+      ScratchDir dir;
+      dir.Write(c.name, c.bytes);
+      int syncs = 0;
+      auto run = RunTraced(dir, {c.name}, c.input, [&](const TraceStep& step) {
+        if (step.entry && (step.number == SYS_fsync || step.number == SYS_fdatasync)) {
+          if (++syncs == 1 || every_sync) return EIO;
+        }
+        return 0;
+      });
+      if (!run) GTEST_SKIP() << NoTraceReason();
+      ASSERT_EQ(syncs, 2) << "the put-back is synced";
+      const std::string address = every_sync ? "0002:0060" : "0002:0040";
+      const std::string report = "Device I/O error in module ORVANTIK at address " + address;
+      EXPECT_EQ(AfterBanner(run->out), c.before + FailureReport("Device I/O error", address));
+      EXPECT_EQ(run->out.find("Complete"), std::string::npos);
+      EXPECT_EQ(run->exit_code, 255);
+      if (every_sync) {
+        EXPECT_NE(run->err.find(c.name + ": a refused write could not be taken back"), std::string::npos) << run->err;
+      } else {
+        EXPECT_EQ(run->err, LeftAsItWas(c.name, report));
+        EXPECT_EQ(dir.Read(c.name), c.bytes);
+      }
+    }
+  }
+}
+
+// A close that fails once the changes are synced: the TK converters close
+// before their completion line, so the report alone shows; a DAT batch shows
+// its completion line after the sync, then closes and reports. Either way the
+// error stream says that the changes had reached the medium, and they did.
+TEST(FaultDataFile, CloseFailingAfterTheSyncIsReportedAndSaysTheChangesReachedTheMedium) {
+  struct Case {
+    std::string what;
+    std::string name;
+    Bytes bytes;
+    std::string input;
+    bool completion_first;
+  } cases[] = {
+      {"TK-431", "RADIO.900", testkit::Tk431Typical(), "", false},
+      {"TK-941", "RADIO.910", testkit::Kpg25dTypical(0x9A41), "", false},
+      {"TK-940", "RADIO.810", testkit::Kpg25dTypical(0x8000), "", false},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, false), "", false},
+      {"KPG49D batch", "RADIO.DAT", testkit::DatTypical(DatVariant::kKpg49d), "\n", true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ScratchDir plain_dir;
+    plain_dir.Write(c.name, c.bytes);
+    RunOptions options;
+    options.input = c.input;
+    const ProgramRun plain = RunProgram(plain_dir, {c.name}, options);
+    ASSERT_EQ(plain.exit_code, 0);
+    const std::string completion = c.completion_first ? "Proccessing Complete" : "Process Complete\n";
+    const std::size_t at = plain.out.rfind(completion);
+    ASSERT_NE(at, std::string::npos) << plain.out;
+
     ScratchDir dir;
     dir.Write(c.name, c.bytes);
-    bool failed = false;
+    DataFileCalls calls(c.name);
+    bool refused = false;
     auto run = RunTraced(dir, {c.name}, c.input, [&](const TraceStep& step) {
-      if (step.entry && (step.number == SYS_fsync || step.number == SYS_fdatasync)) {
-        failed = true;
+      calls.Note(step);
+      if (step.entry && step.number == SYS_close && calls.OnFile(step) && !refused) {
+        refused = true;
         return EIO;
       }
       return 0;
     });
     if (!run) GTEST_SKIP() << NoTraceReason();
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(AfterBanner(run->out), c.before + FailureReport("Device I/O error", "0002:0040"));
-    EXPECT_EQ(run->out.find("Complete"), std::string::npos);
+    ASSERT_TRUE(refused);
+    const std::string before = c.completion_first ? plain.out : plain.out.substr(0, at);
+    EXPECT_EQ(run->out, before + FailureReport("Device I/O error", "0002:0040"));
+    EXPECT_EQ(run->err, "orvantik: Device I/O error in module ORVANTIK at address 0002:0040\n"
+                        "orvantik: " + c.name + ": the changes had already reached the medium\n");
     EXPECT_EQ(run->exit_code, 255);
+    EXPECT_EQ(dir.Read(c.name), plain_dir.Read(c.name));
+  }
+}
+
+// A read one byte past the end (a TK-431 block whose lead byte lies just past
+// a file cut at a block's end) reads 0 and never lengthens the file.
+TEST(FaultDataFile, AReadPastTheEndNeverLengthensTheFile) {
+  for (std::size_t cut : {256u, 512u, 1024u}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    Bytes bytes = testkit::Tk431Typical();
+    bytes.resize(cut);
+    ScratchDir dir;
+    dir.Write("RADIO.900", bytes);
+    ProgramRun run = RunProgram(dir, {"RADIO.900"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(AfterBanner(run.out), "Processing data file for TK-431..\nProcess Complete\n");
+    const Bytes after = dir.Read("RADIO.900");
+    EXPECT_EQ(after.size(), cut);
+    EXPECT_EQ(after, fuzz::ModelTk431(bytes).bytes);
   }
 }
 

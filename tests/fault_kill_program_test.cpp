@@ -102,8 +102,8 @@ TEST(FaultKill, KillAtTheBatchWriteOfALengtheningFileLeavesItUntouched) {
   EXPECT_EQ(dir.Read("RADIO.B80"), input);
 }
 
-// List 0 converted and held when the second list's pointer overflows: the
-// held bytes are in the file while the report waits for its key, and a
+// List 0 converted in the copy when the second list's pointer overflows: it
+// is in the file while the report waits for its key, and a
 // hang-up there (the terminal closed) ends the run with them kept.
 TEST(FaultKill, HangUpAtTheFailureReportsKeyWaitKeepsTheEntriesBefore) {
   Bytes before = Kpg25dFile(700, Varying(11, 5));

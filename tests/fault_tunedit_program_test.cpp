@@ -138,8 +138,8 @@ TEST(FaultTunedit, CtrlCAtEveryQuestionOnATerminalBreaksOffAndKeepsTheEditsBefor
 }
 
 // A stop that comes while the RX entry is being written (at its write) is
-// held until the next entry is done: that TX entry, not yet written, is
-// discarded, and the RX entry stays.
+// held until the next commit: that TX entry, not yet written, is dropped,
+// and the RX entry stays.
 TEST(FaultTunedit, StopDuringASessionDiscardsOnlyTheEntryNotYetWritten) {
   for (int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE("signal " + std::to_string(signal_number));

@@ -25,6 +25,7 @@
 #include "testing/fault_tracer.h"
 #include "testing/kpg25d_file.h"
 #include "testing/program_runner.h"
+#include "testing/workload_files.h"
 
 namespace orv::testkit {
 namespace {
@@ -42,15 +43,6 @@ Bytes Sample() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A TK-941 file whose second list overflows: list 0 is converted, then the
-// run ends with the "Overflow" report.
-Bytes OverflowingTk941() {
-  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
-  SetKpg25dList(bytes, 0, 0x6850, 1);
-  SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
-  SetKpg25dList(bytes, 1, 0xE5E9, 1);
-  return bytes;
-}
 
 struct Ended {
   int exit_code = -1;  // -1 when ended by a signal

@@ -64,7 +64,7 @@ Survey SurveyFile(const ViewModel& model, const Bytes& bytes, std::int64_t size)
   } catch (const Failure& failure) {
     survey.stop = SurveyStop{out.current(), failure.text};
   }
-  file.Release();
+  file.CloseWithoutReport();
   return survey;
 }
 

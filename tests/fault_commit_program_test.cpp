@@ -1,13 +1,12 @@
-// The held writes of every converter on a file in memory whose store notes
-// each call (no tracing needed, so these run where a process cannot be
-// traced): the completion line comes only after the sync and the name check,
-// either failing ends the run at its own place, and every converter marks the
-// end of each entry, so that a refused batch is written again entry by entry.
+// The commit of every converter on a file in memory whose store notes each
+// call (no tracing needed, so these run where a process cannot be traced):
+// the completion line comes only after the sync and the name check, either
+// failing ends the run at its own place, and a refused write of any
+// converter leaves the file as it was.
 #include <gtest/gtest.h>
 
 #include "testing/dat_file.h"
 #include "driver/driver.h"
-#include "fuzz/model_file.h"
 #include "runtime/memory_run.h"
 #include "testing/fault_support.h"
 #include "testing/faulty_file.h"
@@ -59,7 +58,7 @@ std::vector<std::string> Calls(const Kind& kind, FaultyFile file) {
   return file.calls;
 }
 
-TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
+TEST(FaultCommit, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
     MemoryRunResult whole = RunKind(kind, FaultyFile{kind.bytes});
@@ -95,66 +94,28 @@ TEST(FaultHeldWrites, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheComp
       EXPECT_EQ(run.failure->where.module, fault.where.module);
       EXPECT_EQ(run.failure->where.site, fault.where.site);
       EXPECT_EQ(run.screen.find("Complete"), std::string::npos) << run.screen;
-      EXPECT_EQ(run.bytes, whole.bytes) << "the bytes were written before";
+      // A failed sync puts the write back; a lost name comes after the sync.
+      EXPECT_EQ(run.bytes, fault.failing_sync ? kind.bytes : whole.bytes);
     }
   }
 }
 
-// The file as writing the entries one by one in walk order leaves it after
-// the first count of them (each position is written by one entry only).
-Bytes AfterEntries(const Bytes& input, const Bytes& converted, const std::vector<Entry>& entries,
-                   std::size_t count) {
-  Bytes expected = input;
-  for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
-    for (std::int64_t p : entries[i]) {
-      if (static_cast<std::int64_t>(expected.size()) < p) expected.resize(static_cast<std::size_t>(p), 0);
-      expected[static_cast<std::size_t>(p - 1)] = static_cast<std::uint8_t>(ByteAt(converted, p));
-    }
-  }
-  return expected;
-}
-
-// The batch's write fails, then the entry after `count` entries written one
-// by one: a converter that did not mark the end of each entry would be
-// written again in larger pieces, and more (or less) than `count` entries
-// would be in the file.
-TEST(FaultHeldWrites, EveryConverterMarksEachEntrySoThatARefusedBatchGoesEntryByEntry) {
-  struct Batch {
-    std::string what;
-    std::string name;
-    Bytes bytes;
-    std::vector<std::string> replies;
-    std::function<fuzz::ModelOutcome(const Bytes&)> model;
-    std::vector<Entry> entries;
-  };
-  const Bytes k16 = testkit::Tk431Worst();
-  const Bytes k41 = testkit::Kpg25dWorst(testkit::Tk941WindowCode);
-  const Bytes k40 = testkit::Kpg25dWorst(testkit::Tk940TwoStepCode);
-  const Bytes k49 = testkit::DatTypical(DatVariant::kKpg49d);
-  const Bytes k35 = testkit::DatTypical(DatVariant::kKpg35d);
-  const Batch batches[] = {
-      {"TK-431", "RADIO.900", k16, {}, fuzz::ModelTk431, Kpg16dEntries(k16)},
-      {"TK-941", "RADIO.910", k41, {}, fuzz::ModelTk941, Kpg25dEntries(k41)},
-      {"TK-940", "RADIO.810", k40, {}, fuzz::ModelTk940, Kpg25dEntries(k40)},
-      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, true), {},
-       [](const Bytes& b) { return fuzz::ModelTk930(b, true); }, Kpg5dEntries(true)},
-      {"KPG49D", "RADIO.DAT", k49, {""}, fuzz::ModelDatBatch, DatEntries(k49, true)},
-      {"KPG35D", "RADIO.DAT", k35, {""}, fuzz::ModelDatBatch, DatEntries(k35, false)},
-  };
-  for (const Batch& batch : batches) {
-    const Bytes converted = batch.model(batch.bytes).bytes;
-    for (int count : {0, 1, 2, 37}) {
-      SCOPED_TRACE(batch.what + ", refused after " + std::to_string(count) + " entries");
-      FaultyFile file{batch.bytes};
-      file.failing_writes = {1, count + 2};
-      MemoryRunResult run = RunOnFaultyFile(file, batch.replies, [&](orv::Run& r) {
-        RunModelRoutine(r, ModelCodeForName(batch.name), batch.name);
-      });
+// The batch's write refused after taking none, some or nearly all of its
+// bytes: every converter's file is left as it was, the report and the error
+// stream say so.
+TEST(FaultCommit, ARefusedWriteOfEveryConverterLeavesTheFileAsItWas) {
+  for (const Kind& kind : Kinds()) {
+    for (std::size_t taken : {0u, 1u, 7u, 1000000u}) {
+      SCOPED_TRACE(kind.what + ", the write takes " + std::to_string(taken) + " bytes");
+      FaultyFile file{kind.bytes};
+      file.write_faults = {{1, FaultyFile::WriteFault{taken}}};
+      MemoryRunResult run = RunKind(kind, file);
       ASSERT_TRUE(run.failure);
       EXPECT_EQ(run.failure->text, "Device I/O error");
       EXPECT_EQ(run.failure->where.site, place::kDataFileWrite.site);
+      EXPECT_EQ(run.failure->aside, kind.name + ": the file was left as it was before the conversion");
       EXPECT_EQ(run.screen.find("Complete"), std::string::npos);
-      EXPECT_EQ(run.bytes, AfterEntries(batch.bytes, converted, batch.entries, static_cast<std::size_t>(count)));
+      EXPECT_EQ(run.bytes, kind.bytes);
     }
   }
 }
