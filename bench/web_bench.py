@@ -4,9 +4,13 @@
 - its size, as the one file it is;
 - page load to ready in headless Chromium (navigation start to the module
   ready), opened from disk and from a web server on loopback;
+- the table of the largest layout of each DAT variant filtered to what
+  changes or warns and drawn;
 - one reply on the largest layout of each DAT variant: the run again from the
   file's bytes with every reply so far, the console and the table redrawn
   (the handler and the layout it forces), and to the next frame;
+- a Save in the Tunedit form on the same files (the rows of the group
+  redrawn in place), and the verdict that follows it;
 - the run over memory in WebAssembly (under node) against the same code built
   natively, each as loops of many runs.
 
@@ -107,6 +111,7 @@ def page_figures(cases):
             handled = [[] for _ in session]
             framed = [[] for _ in session]
             opened = []
+            filtered = []
             tables = []
             for _ in range(7):
                 s.call("Page.navigate", url=urls["from disk (file://)"])
@@ -118,6 +123,14 @@ def page_figures(cases):
                        nodeId=node)
                 s.wait_for("document.body.dataset.state === 'waiting'", poll=0.001)
                 opened.append((time.perf_counter() - start) * 1000)
+                # The switch "only channels that change or warn" turned on again:
+                # every row filtered, the first part of them drawn and laid out.
+                filtered.append(s.evaluate(
+                    "(() => { const on = document.getElementById('only-matters');"
+                    " on.checked = false; on.dispatchEvent(new Event('change'));"
+                    " document.body.getBoundingClientRect(); const t0 = performance.now();"
+                    " on.checked = true; on.dispatchEvent(new Event('change'));"
+                    " document.body.getBoundingClientRect(); return performance.now() - t0; })()"))
                 for i, reply in enumerate(session):
                     # The reply handled and laid out; its next frame; and after
                     # the last reply, the table of the copy, which follows that frame.
@@ -137,9 +150,64 @@ def page_figures(cases):
                 if s.evaluate("document.body.dataset.state") != "done":
                     raise SystemExit("web_bench: the session on %s did not end well" % case["name"])
                 tables.append(t)
-            replies[case["name"]] = (session, handled, framed, opened, tables)
+            replies[case["name"]] = (session, handled, framed, opened, filtered, tables)
     server.shutdown()
     return loads, replies
+
+
+# A Save in the Tunedit form: the replies sent and run, the rows of the group
+# redrawn in place and laid out, to the next frame; then, after that frame,
+# the verdict, the warnings and every row of the whole copy.
+SAVE = """(async () => {
+  while (!document.querySelector('button.tunedit-edit')) {
+    document.getElementById('more-rows').click();
+    await null;  // the form marks the rows drawn
+  }
+  const edits = document.querySelectorAll('button.tunedit-edit');
+  edits[edits.length - 1].click();
+  document.getElementById('tunedit-frequency').value = %s;
+  const form = document.querySelector('#tunedit-dialog form');
+  const before = document.body.dataset.table;
+  const t0 = performance.now(); form.requestSubmit(); document.body.getBoundingClientRect();
+  const h = performance.now() - t0;
+  await new Promise((r) => requestAnimationFrame(() => r()));
+  const f = performance.now() - t0;
+  while (document.body.dataset.table === before) await new Promise((r) => setTimeout(r, 0));
+  document.body.getBoundingClientRect();
+  return [h, f, performance.now() - t0 - f];
+})()"""
+
+
+def save_figures(cases):
+    saves = {}
+    with devtools.Browser() as browser:
+        s = browser.open_page()
+        s.call("Page.enable")
+        s.call("DOM.enable")
+        for case in cases:
+            if not case["name"].endswith(".DAT") or case["input"] == "\n":
+                continue
+            handled, framed, verdicts = [], [], []
+            for _ in range(7):
+                s.call("Page.navigate", url="file://" + page_path)
+                s.wait_for("document.body && document.body.dataset.state === 'ready'", poll=0.002)
+                root = s.call("DOM.getDocument")["root"]["nodeId"]
+                node = s.call("DOM.querySelector", nodeId=root, selector="#file")["nodeId"]
+                s.call("DOM.setFileInputFiles", files=[os.path.join(work, "files", case["name"])],
+                       nodeId=node)
+                s.wait_for("document.body.dataset.state === 'waiting'", poll=0.001)
+                s.evaluate("document.getElementById('tunedit').click()")
+                s.wait_for("document.getElementById('tunedit-finish') !== null")
+                for value in ("903.0125", "903.025", "903.0375"):
+                    h, f, v = s.evaluate(SAVE % json.dumps(value))
+                    handled.append(h)
+                    framed.append(f)
+                    verdicts.append(v)
+                s.evaluate("document.getElementById('tunedit-finish').click()")
+                if s.evaluate("document.body.dataset.state") != "done":
+                    raise SystemExit("web_bench: the form's session on %s did not end well" % case["name"])
+            saves[case["name"]] = (handled, framed, verdicts)
+    return saves
 
 
 def main():
@@ -147,6 +215,7 @@ def main():
     size = os.path.getsize(page_path)
     cases = native_and_wasm()
     loads, replies = page_figures(cases)
+    saves = save_figures(cases)
     load_after = load_average()
     chromium = subprocess.run(["chromium", "--version"], capture_output=True, text=True).stdout.strip()
     node = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
@@ -164,9 +233,12 @@ def main():
         median = statistics.median(times)
         out.append("| load to ready %s, median of %d (min %.1f, max %.1f) | %.1f ms%s | 150 ms |"
                    % (what, len(times), min(times), max(times), median, verdict(median <= 150)))
-    for name, (session, handled, framed, opened, tables) in replies.items():
+    for name, (session, handled, framed, opened, filtered, tables) in replies.items():
         out.append("| %s (%s bytes): file chosen to the first question, the preview included, median | %.1f ms | |"
                    % (name, next(c["bytes"] for c in cases if c["name"] == name), statistics.median(opened)))
+        drawn = statistics.median(filtered)
+        out.append("| %s: the table filtered to what changes or warns (16320 entries), its first 500 rows drawn and laid out, median of 7 | %.1f ms%s | 200 ms |"
+                   % (name, drawn, verdict(drawn <= 200)))
         medians = [statistics.median(h) for h in handled]
         frames = [statistics.median(f) for f in framed]
         asking = max(medians[:-1])
@@ -178,6 +250,12 @@ def main():
                    % (name, statistics.median(tables)))
         out.append("| %s: the replies of the session: %s | | |"
                    % (name, ", ".join("%s %.1f ms" % (r or "Enter", m) for r, m in zip(session, medians))))
+    for name, (handled, framed, verdicts) in saves.items():
+        save = statistics.median(handled)
+        out.append("| %s: a Save in the Tunedit form (system, group, R or T, the frequency, Q sent and run, the group's rows of the filtered table redrawn in place and laid out; median of %d saves, to the next frame %.1f ms) | %.1f ms%s | 50 ms |"
+                   % (name, len(handled), statistics.median(framed), save, verdict(save <= 50)))
+        out.append("| %s: then, after that frame, the verdict, the warnings and every row of the whole copy (its preview object), median | %.1f ms | |"
+                   % (name, statistics.median(verdicts)))
     out += ["", "The run over memory (`RunForPage`: orvantik's run on the largest layout of each "
             "converter, DAT files by the batch and by a Tunedit session, the name looked up in the "
             "folder that holds only the file), built natively with g++ and as WebAssembly from "

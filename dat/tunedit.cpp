@@ -129,7 +129,7 @@ class Editor {
     // the next system chosen is searched for the same group): no question.
     if (resume_ || edit_target_) return State::kGroupSearch;
     group_ = console_.AskNumber(kGroupQuestion);
-    if (group_ < 1 || group_ > 240) {
+    if (!IsTuneditGroupNumber(group_)) {
       console_.PrintText("Invalid Group Number. ");
       return State::kGroupPrompt;
     }
@@ -144,7 +144,7 @@ class Editor {
     int count = file_.ReadByte(GroupCountPosition(settings_.variant, system_, system_base_));
     std::int64_t size = file_.Size();
     for (int r = 0; r < count; ++r) {
-      if (GroupNumberPosition(system_base_, r) + settings_.last_written_record_byte > size) break;
+      if (!TuneditRecordInsideFile(settings_, system_base_, r, size)) break;
       if (file_.ReadByte(GroupNumberPosition(system_base_, r)) != group_) continue;
       found_ = FoundGroup{r, ReadField(r, FrequencyField::kRx), ReadField(r, FrequencyField::kTx)};
     }
@@ -195,11 +195,11 @@ class Editor {
     switch (check.verdict) {
       case EntryVerdict::kNoChange:
         return FindAgain(State::kGroupDisplay);
-      case EntryVerdict::kOutOfRange:
-        console_.PrintText("Invalid Freq. out of range. ");
+      case EntryVerdict::kRedo:  // never here: the console asks again until a line holds one item
         return State::kFrequencyPrompt;
+      case EntryVerdict::kOutOfRange:
       case EntryVerdict::kNotAStep:
-        console_.PrintText("Invailid Freq. Not a 12.5kc step. ");
+        console_.PrintText(EntryRefusal(check.verdict));
         return State::kFrequencyPrompt;
       case EntryVerdict::kAccepted:
         break;

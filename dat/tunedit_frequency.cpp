@@ -1,8 +1,10 @@
 #include "dat/tunedit_frequency.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/ascii.h"
+#include "platform/console_io.h"
 #include "runtime/console_reply.h"
 
 namespace orv::dat {
@@ -61,8 +63,26 @@ EntryCheck CheckFrequencyEntry(std::string_view reply) {
 
   double decimals = ReadNumberFromText(std::string_view(filled).substr(filled.size() - 4));
   double steps = decimals / 125;
-  if (steps != std::floor(steps)) return {EntryVerdict::kNotAStep, {}};
+  if (steps != std::floor(steps)) return {EntryVerdict::kNotAStep, filled};
   return {EntryVerdict::kAccepted, filled};
+}
+
+EntryCheck CheckFrequencyLine(std::string_view line) {
+  // The console keeps the first kLongestReply bytes of a line, then cuts its item.
+  std::optional<std::string> item = CutReplyItem(line.substr(0, platform::kLongestReply));
+  if (!item) return {EntryVerdict::kRedo, {}};
+  return CheckFrequencyEntry(*item);
+}
+
+std::string_view EntryRefusal(EntryVerdict verdict) {
+  switch (verdict) {
+    case EntryVerdict::kRedo: return "Redo from start";  // the console's own line for a second item
+    case EntryVerdict::kOutOfRange: return "Invalid Freq. out of range. ";
+    case EntryVerdict::kNotAStep: return "Invailid Freq. Not a 12.5kc step. ";
+    case EntryVerdict::kNoChange:
+    case EntryVerdict::kAccepted: break;
+  }
+  return "";
 }
 
 std::string DigitString(DigitOrder order, std::string_view filled) {

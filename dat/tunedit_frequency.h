@@ -19,7 +19,8 @@ using FieldBytes = std::array<int, 4>;
 std::string FrequencyText(const FieldBytes& field);
 
 enum class EntryVerdict {
-  kNoChange,    // the reply reads as 0: back to the frequency screen
+  kRedo,        // the line holds a second item (a comma): "Redo from start", asked again
+  kNoChange,    // the reply reads as 0 (text, empty): back to the frequency screen
   kOutOfRange,  // below 902, above 928, or not "ddd" / "ddd." + up to four decimals
   kNotAStep,    // the decimals are not a multiple of 12.5 kHz
   kAccepted
@@ -27,10 +28,18 @@ enum class EntryVerdict {
 
 struct EntryCheck {
   EntryVerdict verdict;
-  std::string filled;  // "ddd.dddd" when accepted
+  std::string filled;  // "ddd.dddd" when accepted or not a step
 };
 
+// The reply item as the console hands it to Tunedit.
 EntryCheck CheckFrequencyEntry(std::string_view reply);
+
+// A whole line as typed at the entry prompt, cut into its item as the console
+// cuts it: what Tunedit will answer to it, for the web page's form.
+EntryCheck CheckFrequencyLine(std::string_view line);
+
+// What Tunedit prints for the verdict, exactly ("" for no change or accepted).
+std::string_view EntryRefusal(EntryVerdict verdict);
 
 // The eight digits of the accepted (filled) entry in the file's order.
 std::string DigitString(DigitOrder order, std::string_view filled);

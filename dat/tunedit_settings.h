@@ -2,6 +2,7 @@
 // else of the editor is the same for both packages.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "dat/dat_layout.h"
@@ -48,6 +49,16 @@ inline constexpr TuneditSettings kKpg35dTuneditSettings{
     false,
     8,  // TX FieldByte 4
 };
+
+// Tunedit finds groups numbered 1 to 240 only.
+constexpr bool IsTuneditGroupNumber(double number) { return number >= 1 && number <= 240; }
+
+// Tunedit finds a record only when every byte an edit can write lies inside
+// the file, so that an edit never lengthens it.
+constexpr bool TuneditRecordInsideFile(const TuneditSettings& settings, std::int64_t system_base,
+                                       int r, std::int64_t size) {
+  return GroupNumberPosition(system_base, r) + settings.last_written_record_byte <= size;
+}
 
 constexpr const TuneditSettings& TuneditSettingsFor(DatVariant variant) {
   return variant == DatVariant::kKpg49d ? kKpg49dTuneditSettings : kKpg35dTuneditSettings;

@@ -553,6 +553,47 @@ TEST(Tunedit, EnteredFromTheDatModeQuestion) {
   EXPECT_FALSE(open_after);
 }
 
+// The check of a whole typed line (the web page's form) gives the editor's
+// own verdict and words for each entry above, and the console's redo for a
+// line of two items.
+TEST(TuneditFrequencyLine, AgreesWithTheEditorsAnswers) {
+  for (const EntryCase& c : kEntryCases) {
+    const EntryCheck check = CheckFrequencyLine(c.reply);
+    switch (c.outcome) {
+      case Outcome::kStored:
+        EXPECT_EQ(check.verdict, EntryVerdict::kAccepted) << c.reply;
+        EXPECT_EQ(check.filled, c.shown) << c.reply;
+        break;
+      case Outcome::kOutOfRange:
+        EXPECT_EQ(check.verdict, EntryVerdict::kOutOfRange) << c.reply;
+        EXPECT_EQ(EntryRefusal(check.verdict), "Invalid Freq. out of range. ");
+        break;
+      case Outcome::kNotAStep:
+        EXPECT_EQ(check.verdict, EntryVerdict::kNotAStep) << c.reply;
+        EXPECT_EQ(EntryRefusal(check.verdict), "Invailid Freq. Not a 12.5kc step. ");
+        break;
+      case Outcome::kNoChange:
+        EXPECT_EQ(check.verdict, EntryVerdict::kNoChange) << c.reply;
+        EXPECT_EQ(EntryRefusal(check.verdict), "");
+        break;
+    }
+  }
+  EXPECT_EQ(CheckFrequencyLine("927.51").filled, "927.5100");  // for the nearest steps
+  for (const char* line : {"927,5", "927.5, 1", "\"927\" x"}) {
+    EXPECT_EQ(CheckFrequencyLine(line).verdict, EntryVerdict::kRedo) << line;
+  }
+  EXPECT_EQ(EntryRefusal(EntryVerdict::kRedo), "Redo from start");
+  // The console keeps the first 255 bytes of a line: the comma beyond them is gone.
+  EXPECT_EQ(CheckFrequencyLine("927.5" + std::string(250, ' ') + ",1").verdict, EntryVerdict::kAccepted);
+}
+
+TEST(Tunedit, ALineOfTwoItemsIsAskedAgainWithTheEntryLabelKept) {
+  const DatVariant v = DatVariant::kKpg49d;
+  Session s = RunTunedit(v, OneSystemFile(v).Bytes(), {"1", "5", "R", "927,5", "0", "Q", "0"});
+  const std::string shown = "Enter RX Freq: (902-928mhz) ? 927,5\n\nRedo from start\n? 0\n\f";
+  EXPECT_NE(s.screen.find(shown), std::string::npos) << s.screen;
+}
+
 // ---- The frequency text of a field ----
 
 TEST(TuneditFrequencyText, ShowsMegahertzWithFourDecimals) {

@@ -43,6 +43,19 @@ struct EntryForm {
   int empty_filler = 0x00;
 };
 
+// A group record of a DAT file, told to the survey just before its RX and TX
+// fields: what the viewer shows of the group beside the two fields.
+struct SurveyGroup {
+  int system = 0;           // 1 to 32
+  int record = 0;           // 0-based place in the system block
+  int number = 0;           // its group number
+  bool trunked = false;     // the system's type byte says trunked
+  std::string system_name;  // empty: none kept, or not printable
+  std::string group_name;
+  EntryBytes rx;
+  EntryBytes tx;
+};
+
 // Where a survey walk puts what it meets. The walk reads through file(), a
 // read-only copy of the file's first bytes() (the whole file when
 // whole_file()), so that a position the converter cannot read stops the walk
@@ -57,6 +70,8 @@ class SurveyOut {
   virtual void Area(std::string where, std::string text) = 0;
   // One entry, in the converter's order; its bytes are read as the converter reads them.
   virtual void Entry(std::string where, const EntryForm& form, const EntryBytes& bytes) = 0;
+  // A DAT group record, before its two fields; layouts without groups never call it.
+  virtual void Group(const SurveyGroup& /*group*/) {}
   // Where a failure would be: the list or system whose pointer was read last.
   virtual void Current(std::string where) = 0;
   // The converter would leave the file as it is, and why.

@@ -140,11 +140,15 @@ Sample Kpg49d() {
   file.System(2, 0x0121, 2, 0x00);
   SetGroup(file, 2, 0, {0x00, 0x00, 0x60, 0x93}, {0x50, 0x12, 0x60, 0x89});  // 936.0000, 896.0125
   SetGroup(file, 2, 1, {0x50, 0x12, 0x90, 0x93}, {0x00, 0x00, 0x10, 0x90});  // 939.0125, 901.0000
+  // Names as the programming package keeps them, padded with blanks or 0xFF.
+  file.SystemName(1, "REPEATERS").SystemName(2, "TRUNK 2", 0xFF);
+  file.GroupName(1, 0, "HOME RPT").GroupName(1, 1, "**TEST**").GroupName(1, 2, "SIMPLEX", 0xFF);
+  file.GroupName(1, 3, "LINK").GroupName(2, 0, "DISPATCH").GroupName(2, 1, "YARD", 0xFF);
   return {"kpg49d.dat",
-          "TK-481/981 (KPG49D, signature \"49\"): system 1 (conventional, groups 1 "
-          "to 4) and system 2 (trunked, groups 1 and 2); the batch makes 8 changes, RX 935-939 "
-          "and TX 896-900 MHz; RX 940.0000 and TX 901.0000 MHz stay outside. Tunedit edits "
-          "system 1.",
+          "TK-481/981 (KPG49D, signature \"49\"): system 1 \"REPEATERS\" (conventional, "
+          "groups 1 to 4) and system 2 \"TRUNK 2\" (trunked, groups 1 and 2), each group "
+          "named too; the batch makes 8 changes, RX 935-939 and TX 896-900 MHz; RX 940.0000 "
+          "and TX 901.0000 MHz stay outside. Tunedit edits system 1.",
           file.Bytes()};
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "dat/dat_layout.h"
@@ -41,6 +42,11 @@ constexpr std::int64_t DatFieldByteAt(std::int64_t base, int r, dat::FrequencyFi
 constexpr std::int64_t DatCodeByteAt(std::int64_t base, int r, dat::FrequencyField field) {
   return base + 32 + 32 * r + (field == dat::FrequencyField::kRx ? 9 : 10);
 }
+// KPG49D names of 10 bytes: a system's at block bytes 3 to 12, a group's at
+// record bytes 15 to 24.
+constexpr std::int64_t DatSystemNameAt(std::int64_t base) { return base + 3; }
+constexpr std::int64_t DatGroupNameAt(std::int64_t base, int r) { return base + 32 + 32 * r + 15; }
+inline constexpr int kDatNameLength = 10;
 
 class DatFileBuilder {
  public:
@@ -79,6 +85,19 @@ class DatFileBuilder {
   }
   DatFileBuilder& CodeByte(int s, int r, dat::FrequencyField field, int value) {
     return Set(DatCodeByteAt(Base(s), r, field), value);
+  }
+  // A name of up to 10 bytes, the rest filled with pad (a blank, 0xFF or 0x00).
+  DatFileBuilder& SystemName(int s, std::string_view name, int pad = ' ') {
+    return Name(DatSystemNameAt(Base(s)), name, pad);
+  }
+  DatFileBuilder& GroupName(int s, int r, std::string_view name, int pad = ' ') {
+    return Name(DatGroupNameAt(Base(s), r), name, pad);
+  }
+  DatFileBuilder& Name(std::int64_t first, std::string_view name, int pad) {
+    for (int k = 0; k < kDatNameLength; ++k) {
+      Set(first + k, k < static_cast<int>(name.size()) ? static_cast<unsigned char>(name[k]) : pad);
+    }
+    return *this;
   }
   // Any byte at a 1-based position; the file grows to reach it.
   DatFileBuilder& Set(std::int64_t position, int value) {

@@ -111,7 +111,9 @@ TEST(ViewProgram, PreviewOfEveryModelIsWhatOrvantikWritesAndTheFileStaysUntouche
     }
     EXPECT_EQ(changes[0].at("MHz before"), kFirstEntryMhz.at(file.name).first);
     EXPECT_EQ(changes[0].at("MHz after"), kFirstEntryMhz.at(file.name).second);
-    EXPECT_EQ(changes[0].at("Status"), "moves into band");
+    // 851.0000 MHz lands on 902.0000: half its channel lies below the band.
+    EXPECT_EQ(changes[0].at("Status"),
+              file.name == "RADIO.810" ? "moves to the band edge" : "moves into band");
 
     // The copy kept before converting against the converted file: the entries
     // the preview showed changing, and nothing outside them.
@@ -145,20 +147,23 @@ TEST(ViewProgram, PreviewNextToTheConversionAsTheUserSeesIt) {
   EXPECT_EQ(preview.exit_code, 0);
   EXPECT_EQ(preview.out,
             "RADIO.910: TK-941 file (KPG25D), 760 bytes.\n"
+            "2 of 3 frequencies move (2 into 902-928 MHz); 1 stays outside the band. The\n"
+            "warnings are marked below.\n"
             "What the conversion would change (the file is not changed):\n"
             "\n"
-            "Where            MHz before  MHz after  Status\n"
-            "list 0 record 0  935.0125    902.0125   moves into band\n"
-            "list 0 record 1  939.0000    926.0000   moves into band\n"
-            "list 0 record 2  940.0000    940.0000   stays outside band\n"
+            "   Where            MHz before  MHz after  Status\n"
+            "   list 0 record 0  935.0125    902.0125   moves into band\n"
+            "   list 0 record 1  939.0000    926.0000   moves into band\n"
+            "!  list 0 record 2  940.0000    940.0000   stays outside band\n"
             "\n"
-            "moves into band: 2, moves outside band: 0, stays in band: 0,\n"
-            "stays outside band: 1, empty: 0 (3 entries).\n"
+            "moves into band: 2, moves to the band edge: 0, moves outside band: 0,\n"
+            "stays in band: 0, stays at the band edge: 0, stays outside band: 1,\n"
+            "empty: 0 (3 entries).\n"
             "orvantik would end with: Process Complete\n");
   const ProgramRun with_bytes = RunView(dir, {"--bytes", "--preview", "RADIO.910"});
   EXPECT_NE(with_bytes.out.find(
-                "Where            Position  Before        After         MHz before  MHz after  Status\n"
-                "list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"),
+                "   Where            Position  Before        After         MHz before  MHz after  Status\n"
+                "   list 0 record 0  616       9A41 flag 06  8FF1 flag 04  935.0125    902.0125   moves into band\n"),
             std::string::npos)
       << with_bytes.out;
 
@@ -329,7 +334,7 @@ TEST(ViewProgram, PreviewOfAnOverflowPast64KibSaysWhatOrvantikDoes) {
   dir.Write("RADIO.DAT", bytes);
   const ProgramRun preview = RunView(dir, {"--preview", "RADIO.DAT"});
   EXPECT_EQ(preview.exit_code, 0) << preview.err;
-  EXPECT_NE(preview.out.find("system 1 record 0 group 0 RX  935.5125    927.5125   moves into band"),
+  EXPECT_NE(preview.out.find("group 0  935.5125   927.5125  empty      empty"),
             std::string::npos)
       << preview.out;
   EXPECT_NE(preview.out.find("system 2 (pointer FE00): orvantik stops here with the failure report "
@@ -363,13 +368,15 @@ TEST(ViewProgram, CountsOneEntryAsOneEntry) {
   dir.Write("THREE.910", Tk941File());
   const ProgramRun run = RunView(dir, {"ONE.910"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  const std::string last_line = "\n1 entry (in band: 0, outside band: 1, empty: 0).\n";
+  const std::string last_line =
+      "\n1 entry (in band: 0, at the band edge: 0, outside band: 1, empty: 0).\n";
   ASSERT_GE(run.out.size(), last_line.size()) << run.out;
   EXPECT_EQ(run.out.substr(run.out.size() - last_line.size()), last_line) << run.out;
   const std::string preview = RunView(dir, {"--preview", "ONE.910"}).out;
   EXPECT_NE(preview.find(" (1 entry).\n"), std::string::npos) << preview;
   const std::string many = RunView(dir, {"THREE.910"}).out;
-  EXPECT_NE(many.find("\n3 entries (in band: 0, outside band: 3, empty: 0).\n"), std::string::npos)
+  EXPECT_NE(many.find("\n3 entries (in band: 0, at the band edge: 0, outside band: 3, empty: 0).\n"),
+            std::string::npos)
       << many;
 }
 

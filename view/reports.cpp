@@ -6,6 +6,7 @@
 #include "platform/ascii.h"
 #include "view/report_forms.h"
 #include "view/survey.h"
+#include "view/verdict.h"
 
 namespace orv::view {
 namespace {
@@ -81,12 +82,16 @@ std::string CountsLine(const PreviewFindings& preview) {
   return ListLines(items);
 }
 
+}  // namespace
+
 Report PreviewReportOf(const ViewModel& model, const FileFacts& file,
                        const PreviewFindings& preview, const ReportOptions& options,
                        bool with_table) {
   Sheet sheet(model.radio, file.name, true, options);
-  for (const EntryRecord& record : preview.records) sheet.Add(RowOf(record));
-  if (ShowsStop(preview.survey)) sheet.AddLine(StopLine(*preview.survey.stop));
+  RecordRows rows(sheet, options.warnings_only ? Listed::kWarnings : Listed::kAll, true);
+  for (const EntryRecord& record : preview.records) rows.Add(record);
+  if (ShowsStop(preview.survey)) rows.AddLine(StopLine(*preview.survey.stop));
+  rows.Finish();
   std::vector<std::string> after_table = {
       CountsLine(preview), preview.outcome, preview.lengthening,
       LeavingWarning(preview.leaving, file.name, false),
@@ -101,14 +106,17 @@ Report PreviewReportOf(const ViewModel& model, const FileFacts& file,
     text_tail = Wrapped("Bytes outside the entries would change (a conversion should never do this):") +
                 OutsideText(preview.outside);
   }
-  std::string head = Headline(model, file);
+  const std::string verdict =
+      with_table ? preview.verdict
+                 : VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone);
+  std::string head = Headline(model, file) + "\n" + verdict;
   if (with_table && options.format == Format::kText) {
-    head += "\nWhat the conversion would change (the file is not changed):";
+    head += options.warnings_only
+                ? "\nThe rows that warn (the file is not changed):"
+                : "\nWhat the conversion would change (the file is not changed):";
   }
   return Assemble(options, head, sheet, with_table, after_table, text_tail);
 }
-
-}  // namespace
 
 Findings FindingsOf(const ViewModel& model, const FileFacts& file) {
   Findings findings;
@@ -116,10 +124,12 @@ Findings FindingsOf(const ViewModel& model, const FileFacts& file) {
   for (const SurveyEntry& entry : findings.survey.Entries()) {
     findings.records.push_back(HoldingRecord(entry, file.bytes, file.size));
   }
+  SetSplits(findings.records);
   return findings;
 }
 
-PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const Bytes* made) {
+PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const Bytes* made,
+                          bool warnings_only) {
   PreviewFindings preview;
   preview.survey = SurveyFile(model, file.bytes, file.size);
   const std::vector<SurveyEntry> entries = preview.survey.Entries();
@@ -134,7 +144,10 @@ PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const B
     const EntryRecord& record = preview.records.back();
     ++preview.counts[*record.change];
     if (record.leaves_band) ++preview.leaving;
+    if (record.trunked() && Moves(*record.change)) ++preview.trunked_moving;
+    if (record.warning()) ++preview.warnings;
   }
+  SetSplits(preview.records);
   if (made != nullptr) {
     // The run that made the copy has shown how it ended.
   } else if (preview.run.failure) {
@@ -156,6 +169,8 @@ PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const B
   }
   preview.outside = DifferencesOutsideEntries(
       entries, file.bytes, after, std::min<std::int64_t>(file.bytes.size(), after.size()));
+  preview.verdict = VerdictOf(preview.counts, preview.trunked_moving,
+                              warnings_only ? TableBelow::kWarningsOnly : TableBelow::kMarked);
   return preview;
 }
 
@@ -163,40 +178,56 @@ Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOpt
   const Findings findings = FindingsOf(model, file);
   const Survey& survey = findings.survey;
   Sheet sheet(model.radio, file.name, false, options);
+  // Listing only the rows that warn, the systems' lines give way to headings.
+  RecordRows rows(sheet, options.warnings_only ? Listed::kWarnings : Listed::kAll,
+                  options.warnings_only);
+  std::vector<SurveyArea> areas;
+  const auto show_areas = [&] {
+    if (!options.warnings_only) {
+      for (const std::string& line : AreaLines(areas, options.bytes)) rows.AddLine(line);
+    }
+    areas.clear();
+  };
   std::map<std::string_view, int> holding;
   std::size_t next = 0;
   for (const auto& row : survey.rows) {
     if (const SurveyArea* area = std::get_if<SurveyArea>(&row)) {
-      sheet.AddLine(area->where + ": " + area->text);
+      areas.push_back(*area);
       continue;
     }
+    show_areas();
     const EntryRecord& record = findings.records[next++];
     ++holding[record.before.holding];
-    sheet.Add(RowOf(record));
+    rows.Add(record);
   }
-  if (ShowsStop(survey)) sheet.AddLine(StopLine(*survey.stop));
+  show_areas();
+  if (ShowsStop(survey)) rows.AddLine(StopLine(*survey.stop));
+  rows.Finish();
   const std::string counts =
       ListLines({Plural(findings.records.size(), "entry", "entries") + " (in band: " +
-                     std::to_string(holding["in band"]),
-                 "outside band: " + std::to_string(holding["outside band"]),
-                 "empty: " + std::to_string(holding["empty"]) + ")."});
+                     std::to_string(holding[kInBand]),
+                 std::string(kAtBandEdge) + ": " + std::to_string(holding[kAtBandEdge]),
+                 std::string(kOutsideBand) + ": " + std::to_string(holding[kOutsideBand]),
+                 "empty: " + std::to_string(holding[kEmptyEntry]) + ")."});
   return Assemble(options, Headline(model, file), sheet, true,
                   {counts, survey.refusal ? RefusalText(*survey.refusal) : "",
                    LengthWarning(model, file, survey.Entries())});
 }
 
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options) {
-  return PreviewReportOf(model, file, PreviewOf(model, file), options, true);
+  return PreviewReportOf(model, file, PreviewOf(model, file, nullptr, options.warnings_only),
+                         options, true);
 }
 
 Report CopyReport(const ViewModel& model, const FileFacts& file, const Bytes& copy,
                   const ReportOptions& options) {
-  return PreviewReportOf(model, file, PreviewOf(model, file, &copy), options, true);
+  return PreviewReportOf(model, file, PreviewOf(model, file, &copy, options.warnings_only),
+                         options, true);
 }
 
 ConvertedCopy ConvertedCopyOf(const ViewModel& model, const FileFacts& file,
                               const ReportOptions& options, bool with_table) {
-  PreviewFindings preview = PreviewOf(model, file);
+  PreviewFindings preview = PreviewOf(model, file, nullptr, options.warnings_only);
   ConvertedCopy copy;
   copy.report = PreviewReportOf(model, file, preview, options, with_table);
   if (preview.run.failure) {
@@ -216,15 +247,22 @@ Report DiffReport(const ViewModel& model, const FileFacts& before, const FileFac
   Sheet sheet(model.radio, after.name, true, options);
   int differing = 0;
   int leaving = 0;
+  std::vector<EntryRecord> records;
   for (const SurveyEntry& entry : entries) {
-    const EntryRecord record =
-        ChangeRecord(entry, before.bytes, after.bytes, std::max(before.size, after.size));
-    if (!record.differs) continue;
-    ++differing;
-    if (record.leaves_band) ++leaving;
-    sheet.Add(RowOf(record));
+    records.push_back(
+        ChangeRecord(entry, before.bytes, after.bytes, std::max(before.size, after.size)));
   }
-  if (ShowsStop(survey)) sheet.AddLine(StopLine(*survey.stop));
+  SetSplits(records);
+  RecordRows rows(sheet, Listed::kDiffering, true);
+  for (const EntryRecord& record : records) {
+    if (record.differs) {
+      ++differing;
+      if (record.leaves_band) ++leaving;
+    }
+    rows.Add(record);
+  }
+  if (ShowsStop(survey)) rows.AddLine(StopLine(*survey.stop));
+  rows.Finish();
   const std::vector<ByteRun> outside = DifferencesOutsideEntries(
       entries, before.bytes, after.bytes,
       std::min<std::int64_t>(before.bytes.size(), after.bytes.size()));

@@ -38,6 +38,9 @@ struct ReportOptions {
   // The text tables also show each entry's position and stored bytes (wider
   // than a terminal); CSV always holds them.
   bool bytes = false;
+  // The tables list only the rows that warn (the counts and the verdict still
+  // speak of the whole file).
+  bool warnings_only = false;
 };
 
 // out: the text report, or one CSV table; notes: what a CSV run tells beside
@@ -66,12 +69,21 @@ struct PreviewFindings {
   ConversionRun run;
   std::map<EntryStatus, int> counts;
   int leaving = 0;           // entries that leave the band
+  int trunked_moving = 0;    // DAT fields of trunked systems that the batch moves
+  int warnings = 0;          // entries that warn
+  // One or two sentences of what the radio will transmit, before the table.
+  std::string verdict;
   std::string outcome;       // how orvantik would end
   std::string lengthening;   // when the conversion lengthens the file
   std::vector<ByteRun> outside;  // bytes outside the entries that would change
 };
 PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file,
-                          const Bytes* made = nullptr);
+                          const Bytes* made = nullptr, bool warnings_only = false);
+
+// The preview's report of findings already made (with_table: its table too).
+Report PreviewReportOf(const ViewModel& model, const FileFacts& file,
+                       const PreviewFindings& preview, const ReportOptions& options,
+                       bool with_table);
 
 Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);
 Report PreviewReport(const ViewModel& model, const FileFacts& file, const ReportOptions& options);

@@ -26,7 +26,17 @@ class Collector : public SurveyOut {
   void Entry(std::string where, const EntryForm& form, const EntryBytes& bytes) override {
     current_ = where + " (position " + std::to_string(bytes.frequency[0]) + ")";
     for (std::int64_t position : ReadOrder(bytes)) file_.ReadByte(position);
-    survey_.rows.emplace_back(SurveyEntry{std::move(where), &form, bytes});
+    SurveyEntry entry{std::move(where), &form, bytes, nullptr, false};
+    // A DAT field: one of the two of the group told last.
+    if (group_ && (group_->rx.frequency == bytes.frequency ||
+                   group_->tx.frequency == bytes.frequency)) {
+      entry.group = group_;
+      entry.tx = group_->tx.frequency == bytes.frequency;
+    }
+    survey_.rows.emplace_back(std::move(entry));
+  }
+  void Group(const SurveyGroup& group) override {
+    group_ = std::make_shared<const SurveyGroup>(group);
   }
   void Current(std::string where) override { current_ = std::move(where); }
   void Refuse(std::string why) override { survey_.refusal = std::move(why); }
@@ -38,6 +48,7 @@ class Collector : public SurveyOut {
   const Bytes& bytes_;
   bool whole_file_;
   std::string current_;
+  std::shared_ptr<const SurveyGroup> group_;  // the group whose fields come next
 };
 
 }  // namespace
@@ -76,11 +87,23 @@ Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes) {
   return entry.form->reading(entry.bytes, bytes);
 }
 
-bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes) {
-  for (int k = 0; k < entry.bytes.frequency_count; ++k) {
-    if (ByteAt(bytes, entry.bytes.frequency[k]) != entry.form->empty_filler) return false;
+namespace {
+
+bool AllBytesAre(const EntryBytes& entry, const Bytes& bytes, int value) {
+  for (int k = 0; k < entry.frequency_count; ++k) {
+    if (ByteAt(bytes, entry.frequency[k]) != value) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes) {
+  if (entry.group && AllBytesAre(entry.group->rx, bytes, 0xFF) &&
+      AllBytesAre(entry.group->tx, bytes, 0xFF)) {
+    return true;
+  }
+  return AllBytesAre(entry.bytes, bytes, entry.form->empty_filler);
 }
 
 std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,6 +23,9 @@ struct SurveyEntry {
   std::string where;  // "list 0 record 2"
   const EntryForm* form = nullptr;  // how its bytes read
   EntryBytes bytes;   // as the layout describes the entry
+  // A DAT field: the group record it belongs to (shared with its other field).
+  std::shared_ptr<const SurveyGroup> group;
+  bool tx = false;  // the group's TX field (else its RX field)
   // The entry's first position (its code word's low byte, or FieldByte 1).
   std::int64_t first() const { return bytes.frequency[0]; }
 };
@@ -54,7 +58,9 @@ std::string StoredText(const SurveyEntry& entry, const Bytes& bytes);
 Reading EntryReading(const SurveyEntry& entry, const Bytes& bytes);
 
 // Every byte of its frequency equal to its form's filler (a byte past the end
-// of the file reads as 0, as the converter reads it).
+// of the file reads as 0, as the converter reads it); or a DAT group record
+// whose RX and TX bytes are all 0xFF, as the programming package leaves an
+// unused one, whatever its group number.
 bool HoldsNoChannel(const SurveyEntry& entry, const Bytes& bytes);
 // The entry's MHz as shown: "empty" when it holds no channel, else MhzText.
 std::string EntryMhzText(const SurveyEntry& entry, const Bytes& bytes);

@@ -15,13 +15,17 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: orvantik-view [--csv] [--bytes] FILE\n"
     "       orvantik-view [--csv] [--bytes] --preview FILE\n"
+    "       orvantik-view [--csv] [--bytes] --warnings FILE\n"
     "       orvantik-view [--csv] [--bytes] --diff BEFORE AFTER\n"
     "       orvantik-view [--force] [--preview] --convert-to OUT FILE\n"
     "@models\n"
     "  --preview     runs the conversion on a copy in memory and shows, for each\n"
     "                entry, the frequency before and after and whether it moves\n"
     "                into 902-928 MHz (a DAT file as by the batch, not Tunedit),\n"
-    "                then the count and how orvantik would end\n"
+    "                then the count and how orvantik would end; first, in a sentence\n"
+    "                or two, what moves where. Rows marked ! warn: part of the\n"
+    "                channel outside 902-928 MHz (at the band edge), or outside it\n"
+    "  --warnings    the preview, listing only the rows that warn\n"
     "  --diff        compares a copy kept before converting with the converted file\n"
     "                (the first 16 MiB of each): the entries that differ, any other\n"
     "                byte that differs, and a change of length\n"
@@ -34,12 +38,14 @@ constexpr std::string_view kUsage =
     "                file (never a link, a folder, a device, a fifo or a socket)\n"
     "  --bytes       the tables also show each entry's position and stored bytes\n"
     "  --csv         one CSV table for a spreadsheet (File, Model, Where, Position,\n"
-    "                Before, After, MHz before, MHz after, Status); the notes and\n"
-    "                the summary go to standard error\n"
+    "                Before, After, MHz before, MHz after, Status, Warning, Split\n"
+    "                before, Split after, System, System name, Group name); the\n"
+    "                notes and the summary go to standard error\n"
     "  --help, -h, /?  show this text\n"
     "  --version     show the version\n"
-    "An entry that \"moves outside band\" changes but does not land in the band:\n"
-    "check it before loading the radio.\n"
+    "An entry that \"moves outside band\" changes but does not land in the band,\n"
+    "and one \"at the band edge\" has part of its 12.5 kHz channel outside it\n"
+    "(within 6.25 kHz of 902 or 928 MHz): check them before loading the radio.\n"
     "Exit statuses:\n"
     "  0  shown (also when the conversion would fail, whatever --diff finds and\n"
     "     whatever the warnings say), or the copy written and its report shown\n"
@@ -145,6 +151,8 @@ std::optional<std::string> TakeArguments(const std::vector<std::string>& args, R
       request.options.bytes = true;
     } else if (arg == "--preview") {
       request.preview = true;
+    } else if (arg == "--warnings") {
+      request.options.warnings_only = true;
     } else if (arg == "--diff") {
       diff = true;
     } else if (arg == "--force") {
@@ -164,6 +172,11 @@ std::optional<std::string> ChooseMode(Request& request, bool diff) {
   if (request.preview && diff) return "--preview and --diff cannot be used together";
   if (request.convert_to && diff) return "--convert-to and --diff cannot be used together";
   if (request.force && !request.convert_to) return "--force goes with --convert-to OUT";
+  if (request.options.warnings_only && (diff || request.convert_to)) {
+    return "--warnings goes with a view or --preview of one FILE";
+  }
+  // The rows that warn are the preview's.
+  if (request.options.warnings_only) request.preview = true;
   request.mode = request.convert_to ? Request::Mode::kConvert
                  : diff             ? Request::Mode::kDiff
                  : request.preview  ? Request::Mode::kPreview

@@ -174,7 +174,8 @@ TEST(ViewCommand, ShowsWithExit0) {
         {"--csv", "--diff", "A.910", "B.910"}}) {
     const CommandResult result = RunOnFakeFiles(args);
     EXPECT_EQ(result.exit_code, 0) << args.back();
-    EXPECT_EQ(result.out.rfind("File,Model,Where,Position,Before,After,MHz before,MHz after,Status\n", 0),
+    EXPECT_EQ(result.out.rfind("File,Model,Where,Position,Before,After,MHz before,MHz after,Status,"
+                               "Warning,Split before,Split after,System,System name,Group name\n", 0),
               0u);
     EXPECT_EQ(result.out.find("\n\n"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(": TK-"), std::string::npos) << result.err;
@@ -197,8 +198,10 @@ TEST(ViewCommand, ConvertToWritesThePreviewsConversionAndRefusesWhatItCannotDoSa
   EXPECT_EQ(g_asked.at("A.910"), kDiffReadLimit);  // the whole file, not a view's first bytes
   EXPECT_EQ(done.out,
             "A.910: TK-941 file (KPG25D), 760 bytes.\n"
-            "moves into band: 2, moves outside band: 0, stays in band: 0,\n"
-            "stays outside band: 1, empty: 0 (3 entries).\n"
+            "2 of 3 frequencies move (2 into 902-928 MHz); 1 stays outside the band.\n"
+            "moves into band: 2, moves to the band edge: 0, moves outside band: 0,\n"
+            "stays in band: 0, stays at the band edge: 0, stays outside band: 1,\n"
+            "empty: 0 (3 entries).\n"
             "orvantik would end with: Process Complete\n"
             "Converted copy written to COPY.910 (760 bytes); A.910 is unchanged.\n");
   EXPECT_TRUE(RunOnFakeFiles({"--force", "--convert-to=COPY.910", "A.910"}).exit_code == 0);

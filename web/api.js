@@ -129,13 +129,81 @@
       return { exitCode, csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) };
     }
 
+    // The same preview as an object (docs/web-page.md, "The preview as JSON"):
+    // the verdict, the counts, one row per entry and each DAT group once; null
+    // (and whyNot) when the file is not one orvantik converts.
+    previewJson(name, bytes) {
+      const exitCode = this.withFile(name, bytes, [], (...args) => this.module._orv_preview_json(...args));
+      return exitCode === 0 ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
+    // The same object for a copy a run made (a Tunedit session): each entry of
+    // the file before and in the copy; null when the file is not one orvantik converts.
+    copyJson(name, bytes, copy) {
+      const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_json(...args));
+      return made ? JSON.parse(this.slotText(SLOT.out)) : null;
+    }
+
     // The preview's table of the file against a copy a run made: { csv, notes },
     // or null when the file is not one orvantik converts.
     copyTable(name, bytes, copy) {
       const made = this.withFile(name, bytes, [copy], (...args) => this.module._orv_copy_table(...args));
       return made ? { csv: this.slotText(SLOT.out), notes: this.slotText(SLOT.err) } : null;
     }
+
+    // The radios the page takes, from the model table: [{ extension, radio,
+    // package, retired }], in the order the help lists them.
+    models() {
+      this.module._orv_models();
+      return this.slotText(SLOT.out).split("\n").filter((line) => line !== "").map((line) => {
+        const [extension, radio, pack, retired] = line.split("\t");
+        return { extension, radio, package: pack, retired: retired === "retired" };
+      });
+    }
+
+    // A name as the console shows it: its controls, direction marks and
+    // invisible characters as "\xNN", one for each byte.
+    shownName(name) {
+      this.withCopies([asBytes(name, "name")], (...args) => this.module._orv_shown_name(...args));
+      return this.slotText(SLOT.out);
+    }
   }
+
+  // The Tunedit form's questions (web/tunedit_exports.cpp), each answered in JSON.
+  Object.assign(Orvantik.prototype, {
+    tuneditJson(size) {
+      const pointer = this.module._orv_tunedit_json_data();
+      return JSON.parse(new TextDecoder().decode(this.module.HEAPU8.subarray(pointer, pointer + size)));
+    },
+
+    // Every group record of a DAT file, in file order: [{ system, record, group,
+    // rx, tx, rxAt, txAt, editable, why }], rx and tx as Tunedit shows them,
+    // rxAt and txAt where the fields begin (the table's Position); [] for a
+    // file Tunedit does not open.
+    tuneditGroups(name, bytes) {
+      if (!(bytes instanceof Uint8Array)) throw new TypeError("bytes must be a Uint8Array");
+      const size = this.withCopies([asBytes(name, "name"), bytes],
+        (...args) => this.module._orv_tunedit_groups(...args));
+      return this.tuneditJson(size);
+    },
+
+    // copyJson(name, bytes, copy) holding only the two fields that begin at
+    // the positions rxAt and txAt (a DAT group's row of the table).
+    copyRows(name, bytes, copy, rxAt, txAt) {
+      const size = this.withCopies([asBytes(name, "name"), bytes, copy],
+        (...args) => this.module._orv_tunedit_copy_rows(...args, rxAt, txAt));
+      return this.tuneditJson(size);
+    },
+
+    // What Tunedit answers to a line typed as a new frequency: { verdict:
+    // "accepted" | "noChange" | "outOfRange" | "notAStep" | "redo", message
+    // (exactly as the console prints it, or ""), filled ("927.5000", or "") }.
+    checkFrequency(line) {
+      const size = this.withCopies([asBytes(line, "line")],
+        (...args) => this.module._orv_tunedit_check(...args));
+      return this.tuneditJson(size);
+    },
+  });
 
   // The module's bytes: node has zlib, a browser its DecompressionStream
   // (which reads from memory, not the network).

@@ -3,7 +3,7 @@
 
 orvantik-api.js: the module's script, its WebAssembly inside (gzip, then
 base64: a third of its size), and the API (api.js). orvantik.html: one file, the style and one script inline
-(the API and page.js), under a Content-Security-Policy that allows exactly
+(the API and the page's scripts), under a Content-Security-Policy that allows exactly
 those two by their SHA-256 and lets the script compile WebAssembly.
 """
 import argparse
@@ -12,6 +12,11 @@ import gzip
 import hashlib
 import pathlib
 import sys
+
+
+# The page's own scripts, in the order they run (page.js starts the page; the
+# Tunedit form then hooks into it).
+PAGE_SCRIPTS = ["page_table.js", "page.js", "tunedit_form.js"]
 
 
 def csp_hash(text):
@@ -39,7 +44,9 @@ def main():
     api = api.replace(placeholder, '"' + base64.b64encode(packed).decode("ascii") + '"')
     api_script = glue.rstrip("\n") + "\n" + api
 
-    script = api_script.rstrip("\n") + "\n" + (source / "page.js").read_text(encoding="utf-8")
+    script = api_script
+    for name in PAGE_SCRIPTS:
+        script = script.rstrip("\n") + "\n" + (source / name).read_text(encoding="utf-8")
     style = (source / "page.css").read_text(encoding="utf-8")
     # Inline, nothing in them may end their element early.
     for what, text in (("script", script), ("style", style)):

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/models.h"
 #include "platform/one_file_folder.h"
+#include "platform/terminal_text.h"
 #include "web/page_run.h"
 
 namespace {
@@ -109,6 +111,28 @@ int orv_copy_table(const char* name, std::size_t name_size,
   return report.exit_code == 0 ? 1 : 0;
 }
 
+// The preview as JSON (out), or the reason it cannot be made (err);
+// orvantik-view's exit code.
+int orv_preview_json(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                     std::size_t size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
+  orv::web::PageReport report = orv::web::PreviewJsonForPage(held.name);
+  Keep(kOut, std::move(report.out));
+  Keep(kErr, std::move(report.err));
+  return report.exit_code;
+}
+
+// The same JSON for a copy a run made; 1 when made.
+int orv_copy_json(const char* name, std::size_t name_size, const std::uint8_t* bytes,
+                  std::size_t size, const std::uint8_t* copy, std::size_t copy_size) {
+  if (!Hold(name, name_size, bytes, size)) return -1;
+  orv::web::PageReport report =
+      orv::web::CopyJsonForPage(held.name, Bytes(copy, copy + copy_size));
+  Keep(kOut, std::move(report.out));
+  Keep(kErr, std::move(report.err));
+  return report.exit_code == 0 ? 1 : 0;
+}
+
 // What the file is for (slots: radio, package, why not); 1 when known.
 int orv_recognise(const char* name, std::size_t name_size,
                                        const std::uint8_t* bytes, std::size_t size) {
@@ -118,6 +142,24 @@ int orv_recognise(const char* name, std::size_t name_size,
   Keep(kPackage, recognised.package);
   Keep(kWhyNot, recognised.why_not);
   return recognised.known ? 1 : 0;
+}
+
+// The radios the page takes, one line each from the model table: extension,
+// radio, package, and "retired" for a model whose files only get a notice
+// (slot out).
+void orv_models() {
+  std::string lines;
+  for (const orv::Model& model : orv::kModels) {
+    lines.append(model.extension).append("\t").append(model.radio).append("\t");
+    lines.append(model.package).append(model.retired() ? "\tretired\n" : "\t\n");
+  }
+  Keep(kOut, std::move(lines));
+}
+
+// A name as the console shows it (slot out): controls, direction marks and
+// invisible characters escaped, so that two names never look the same.
+void orv_shown_name(const char* name, std::size_t name_size) {
+  Keep(kOut, orv::platform::ShownForTerminal(std::string_view(name, name_size)));
 }
 
 const void* orv_slot_data(int slot) {

@@ -9,6 +9,7 @@
 #include "platform/piped_lines.h"
 #include "platform/terminal_text.h"
 #include "runtime/memory_store.h"
+#include "view/preview_json.h"
 #include "view/reports.h"
 #include "view/view_command.h"
 #include "view/view_model.h"
@@ -62,15 +63,36 @@ class PageConsole : public platform::ConsoleIo {
 struct ViewedFile {
   std::optional<view::ViewModel> model;
   view::FileFacts facts;
+  std::string why_not;  // without a model
 };
 
 ViewedFile ViewFile(const std::string& name) {
   ViewedFile viewed;
   platform::FileHead head = platform::ReadFileHead(name, view::kDiffReadLimit);
-  if (head.error != platform::HeadError::kNone) return viewed;
-  viewed.model = view::RecogniseModel(name, head.bytes).model;
+  if (head.error != platform::HeadError::kNone) {
+    viewed.why_not = "the file cannot be read";
+    return viewed;
+  }
+  view::Recognition recognition = view::RecogniseModel(name, head.bytes);
+  viewed.model = recognition.model;
+  viewed.why_not = recognition.why_not;
   viewed.facts = {platform::ShownForTerminal(name), std::move(head.bytes), head.size};
   return viewed;
+}
+
+// The copy as the tables read it: at most as much as a file is read.
+Bytes ShownPart(const Bytes& copy) {
+  return Bytes(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                copy.size(), view::kDiffReadLimit)));
+}
+
+PageReport JsonOf(const std::string& name, const Bytes* copy) {
+  ViewedFile viewed = ViewFile(name);
+  if (!viewed.model) return {1, "", viewed.why_not};
+  const Bytes shown = copy != nullptr ? ShownPart(*copy) : Bytes{};
+  const view::PreviewFindings preview =
+      view::PreviewOf(*viewed.model, viewed.facts, copy != nullptr ? &shown : nullptr);
+  return {0, view::PreviewJson(*viewed.model, viewed.facts, preview), ""};
 }
 
 }  // namespace
@@ -114,10 +136,14 @@ PageReport CopyTableForPage(const std::string& name, const Bytes& copy) {
   if (!viewed.model) return {1, "", ""};
   view::ReportOptions options;
   options.format = view::Format::kCsv;
-  Bytes shown(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                               copy.size(), view::kDiffReadLimit)));
-  view::Report report = view::CopyReport(*viewed.model, viewed.facts, shown, options);
+  view::Report report = view::CopyReport(*viewed.model, viewed.facts, ShownPart(copy), options);
   return {0, std::move(report.out), std::move(report.notes)};
+}
+
+PageReport PreviewJsonForPage(const std::string& name) { return JsonOf(name, nullptr); }
+
+PageReport CopyJsonForPage(const std::string& name, const Bytes& copy) {
+  return JsonOf(name, &copy);
 }
 
 Recognised RecogniseForPage(const std::string& name, const Bytes& bytes) {

@@ -49,6 +49,12 @@ PageReport PreviewForPage(const std::string& name);
 // not a data file orvantik converts.
 PageReport CopyTableForPage(const std::string& name, const Bytes& copy);
 
+// The same preview (or the table of a copy a run made) as JSON: the records,
+// counts, verdict and notes the page shows (docs/web-page.md). exit_code 1
+// and the reason in err when the name is not a data file orvantik converts.
+PageReport PreviewJsonForPage(const std::string& name);
+PageReport CopyJsonForPage(const std::string& name, const Bytes& copy);
+
 // What the page says about the file before the run: the radio and its
 // programming package, or why it is not a data file we know.
 struct Recognised {

@@ -82,6 +82,152 @@ function nativeRun(testCase, scratch) {
   return { run, after: fs.readFileSync(fileName) };
 }
 
+// The Tunedit form's check of a typed frequency against what the console
+// answers to the same line at the RX entry prompt of system 1, group 1.
+const typedFrequencies = ["902", "928", "927.5125", "927.50625", "901.9875", "927,5", "text", "927.51", "",
+  "0", " 927.5 ", "928.0001"];
+
+function checkFrequencyAnswers(orvantik, scratch) {
+  let failed = 0;
+  for (const name of ["kpg49d.dat", "kpg35d.dat"]) {
+    for (const typed of typedFrequencies) {
+      const testCase = { name, bytes: sample(name), replies: ["E", "1", "1", "R", typed] };
+      const { run, after } = nativeRun(testCase, scratch);
+      const out = run.stdout.toString("latin1");
+      const asked = "Enter RX Freq: (902-928mhz) ? " + typed + "\n";
+      const tail = out.slice(out.indexOf(asked) + asked.length);
+      const check = orvantik.checkFrequency(typed);
+      const changed = !after.equals(Buffer.from(testCase.bytes));
+      let agrees;
+      switch (check.verdict) {
+        case "accepted":
+          agrees = tail.startsWith("\f") && changed && tail.includes("Rx Freq. : " + check.filled + " ");
+          break;
+        case "noChange":
+          agrees = tail.startsWith("\f") && !changed && check.message === "";
+          break;
+        case "redo":
+          agrees = tail.startsWith("\n" + check.message + "\n? ") && !changed;
+          break;
+        default:
+          agrees = tail.startsWith(check.message + "Enter RX Freq") && !changed;
+      }
+      const what = "Tunedit's check of " + JSON.stringify(typed) + " in " + name + " (" + check.verdict + ")";
+      if (out.includes(asked) && agrees) {
+        console.log("ok   " + what);
+      } else {
+        failed++;
+        console.log("FAIL " + what + ": the console answered " + JSON.stringify(tail.slice(0, 60)));
+      }
+    }
+  }
+  return failed;
+}
+
+// The sample with system 1's record 2 numbered as its record 0, and its
+// record 3 an unused record (group 255, its fields all 0xFF).
+function withRefusedRecords(bytes) {
+  const base = bytes[51] * 256 + bytes[50] + 51;
+  const record = (r) => base + 31 + 32 * r;  // the offset of its group number
+  bytes[record(2)] = bytes[record(0)];
+  bytes.fill(0xff, record(3), record(3) + 9);
+  return bytes;
+}
+const reachFiles = ["kpg49d.dat", "kpg35d.dat"].flatMap((name) =>
+  [[name, sample(name)], [name, withRefusedRecords(sample(name))]]);
+
+// The groups the form offers Edit on, against the console: an edit of the
+// group by its number writes the RX field at rxAt exactly when the module
+// says Tunedit can edit that record.
+function checkTuneditGroups(orvantik, scratch) {
+  let failed = 0;
+  for (const [name, bytes] of reachFiles) {
+    for (const group of orvantik.tuneditGroups(name, bytes)) {
+      const replies = ["E", String(group.system), String(group.group), "R", "910", "Q", "0"];
+      const { after } = nativeRun({ name, bytes, replies }, scratch);
+      const at = group.rxAt - 1;
+      const written = !Buffer.from(bytes.subarray(at, at + 4)).equals(after.subarray(at, at + 4));
+      const what = "Tunedit's reach of system " + group.system + " record " + group.record + " in " + name +
+        " (" + (group.editable ? "editable" : group.why) + ")";
+      if (written === group.editable) {
+        console.log("ok   " + what);
+      } else {
+        failed++;
+        console.log("FAIL " + what + ": the console " + (written ? "wrote" : "did not write") + " it");
+      }
+    }
+  }
+  return failed;
+}
+
+// orvantik-view beside orvantik: the preview's CSV table and its notes.
+function nativePreview(name, bytes, scratch) {
+  const folder = fs.mkdtempSync(path.join(scratch, "view-"));
+  fs.writeFileSync(path.join(folder, name), bytes);
+  const run = childProcess.spawnSync(path.join(path.dirname(orvantikBinary), "orvantik-view"),
+    ["--preview", "--csv", "--", name], { cwd: folder, encoding: "utf8" });
+  return { rows: parseCsv(run.stdout), notes: run.stderr.split("\n").filter((line) => line !== "") };
+}
+
+// RFC 4180 as the viewer writes it: rows of objects keyed by the header.
+function parseCsv(text) {
+  const rows = [];
+  let row = [];
+  let cell = "";
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') { cell += '"'; ++i; } else if (c === '"') quoted = false; else cell += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ",") { row.push(cell); cell = ""; }
+    else if (c === "\n") { row.push(cell); rows.push(row); row = []; cell = ""; }
+    else cell += c;
+  }
+  const header = rows.shift() || [];
+  return rows.map((cells) => Object.fromEntries(header.map((column, i) => [column, cells[i]])));
+}
+
+// The preview as JSON against orvantik-view's CSV of the same file: the same
+// rows, statuses, splits, kinds and names, and the same verdict; for a DAT
+// file, as many moves as orvantik's batch counts changes.
+function checkPreviewJson(orvantik, name, bytes, scratch) {
+  const json = orvantik.previewJson(name, bytes);
+  assert.ok(json, "a preview for " + name);
+  const native = nativePreview(name, bytes, scratch);
+  const entries = native.rows.filter((row) => row.Status !== "outside the entries");
+  assert.strictEqual(json.rows.length, entries.length, "one row per entry");
+  json.rows.forEach((row, i) => {
+    const csv = entries[i];
+    const group = row.groupAt === null ? null : json.groups[row.groupAt];
+    if (group) assert.deepStrictEqual(row.group, { system: group.system, record: group.record, number: group.number });
+    assert.deepStrictEqual(
+      [row.where, String(row.position), row.before.mhz, row.after.mhz, row.status, row.warning ? "warning" : "",
+        group ? group.splitBefore : "", group ? group.splitAfter : "", group ? group.kind : "",
+        group ? group.systemName : "", group ? group.groupName : ""],
+      [csv.Where, csv.Position, csv["MHz before"], csv["MHz after"], csv.Status, csv.Warning, csv["Split before"],
+        csv["Split after"], csv.System, csv["System name"], csv["Group name"]], name + " row " + i);
+  });
+  assert.strictEqual(json.verdict, native.notes[1], "the verdict");
+  assert.deepStrictEqual(json.notes, native.notes, "the notes");
+  assert.strictEqual(json.moving + json.counts["stays in band"] + json.counts["stays at the band edge"] +
+    json.counts["stays outside band"] + json.counts.empty, json.entries, "the counts add up");
+  json.groups.forEach((group, i) => {
+    assert.strictEqual(json.rows[group.rx].field, "RX");
+    assert.strictEqual(json.rows[group.tx].field, "TX");
+    assert.strictEqual(json.rows[group.rx].groupAt, i);
+    assert.strictEqual(json.rows[group.tx].groupAt, i);
+  });
+  if (/\.dat$/i.test(name)) {
+    const batch = orvantik.run({ name, bytes, replies: [""], endOfInput: true });
+    const count = /Complete\.\s+(\d+) Cha/.exec(new TextDecoder().decode(batch.stdout));
+    assert.ok(count, "the batch's completion line");
+    assert.strictEqual(json.moving, Number(count[1]), "the moves are the batch's changes");
+    assert.ok(json.groups.length > 0 && json.verdict.includes("trunked systems"), "groups and trunked moves");
+  }
+  return json;
+}
+
 function show(bytes) {
   return JSON.stringify(Buffer.from(bytes).toString("latin1"));
 }
@@ -119,8 +265,69 @@ function show(bytes) {
       console.log("FAIL " + testCase.what + ": " + error.message);
     }
   }
+  const shorter = sample("radio.900");
+  const longer = new Uint8Array(shorter.length + 64);
+  longer.set(shorter);
+  // Then what the interface does beyond a run as on Linux.
+  const more = [
+    // The module keeps the file it was handed last and takes it again for the
+    // same name and bytes: the same name with the same bytes and more after
+    // them (zero bytes, as a file cut short and then saved whole) is the
+    // longer file, not the one kept.
+    ["the same name again, the file longer by zero bytes", () => {
+      orvantik.run({ name: "RADIO.900", bytes: shorter, replies: [] });
+      const web = orvantik.run({ name: "RADIO.900", bytes: longer, replies: [] });
+      const { run, after } = nativeRun({ name: "RADIO.900", bytes: longer, replies: [] }, scratch);
+      assert.strictEqual(web.bytes.length, longer.length, "the length of the file afterwards");
+      assert.ok(Buffer.from(web.bytes).equals(after), "the file afterwards");
+      assert.strictEqual(show(web.stdout), show(run.stdout), "standard output");
+      orvantik.preview("RADIO.900", shorter);
+      const notes = orvantik.preview("RADIO.900", longer).notes;
+      assert.ok(notes.includes(longer.length + " bytes"), "the preview of the longer file: " + notes);
+    }],
+    // Without endOfInput the input ends where the replies do, as on the command line.
+    ["run() without endOfInput ends the input", () => {
+      const testCase = { name: "kpg49d.dat", bytes: sample("kpg49d.dat"), replies: [] };
+      const web = orvantik.run({ name: testCase.name, bytes: testCase.bytes, replies: [] });
+      const { run } = nativeRun(testCase, scratch);
+      assert.strictEqual(web.state, "failed", "state");
+      assert.strictEqual(web.exitCode, run.status, "exit code");
+      assert.strictEqual(show(web.stderr), show(run.stderr), "standard error");
+    }],
+    ...samples.map((name) => ["the preview as JSON: " + name,
+      () => checkPreviewJson(orvantik, name, sample(name), scratch)]),
+    ["the preview as JSON: the KPG49D sample's names", () => {
+      const json = orvantik.previewJson("kpg49d.dat", sample("kpg49d.dat"));
+      assert.strictEqual(json.groups[1].place, 'group 2 "**TEST**"');
+      assert.strictEqual(json.groups[json.rows[0].groupAt].systemName, "REPEATERS");
+      assert.deepStrictEqual(json.areas, ["system 1: name \"REPEATERS\", pointer 0080, group count 4, conventional",
+        "system 2: name \"TRUNK 2\", pointer 0121, group count 2, trunked", "systems 3-32: absent"]);
+    }],
+    ["the preview as JSON: the table of a copy a Tunedit session made", () => {
+      const run = orvantik.run({ name: "kpg49d.dat", bytes: sample("kpg49d.dat"), replies: tunedit, endOfInput: true });
+      const json = orvantik.copyJson("kpg49d.dat", sample("kpg49d.dat"), run.bytes);
+      assert.strictEqual(json.rows[0].after.mhz, "903.5000");
+      assert.strictEqual(json.outcome, "");
+    }],
+    ["the preview as JSON: no preview of a file that is no data file", () => {
+      assert.strictEqual(orvantik.previewJson("notes.txt", new TextEncoder().encode("hello\n")), null);
+    }],
+  ];
+  for (const [what, check] of more) {
+    try {
+      check();
+      console.log("ok   " + what);
+    } catch (error) {
+      failures++;
+      console.log("FAIL " + what + ": " + error.message);
+    }
+  }
+  failures += checkFrequencyAnswers(orvantik, scratch);
+  const groups = reachFiles.reduce((sum, [name, bytes]) => sum + orvantik.tuneditGroups(name, bytes).length, 0);
+  failures += checkTuneditGroups(orvantik, scratch);
   fs.rmSync(scratch, { recursive: true, force: true });
-  console.log(failures === 0 ? "api_test: every case as on Linux (" + cases.length + ")"
-                             : "api_test: " + failures + " of " + cases.length + " cases differ");
+  const total = cases.length + more.length + 2 * typedFrequencies.length + groups;
+  console.log(failures === 0 ? "api_test: every case as on Linux (" + total + ")"
+                             : "api_test: " + failures + " of " + total + " cases differ");
   process.exit(failures === 0 ? 0 : 1);
 })();
