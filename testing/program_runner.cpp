@@ -512,7 +512,8 @@ std::string ClearedBanner() {
 std::string BannerText() {
   return "     ORVANTIK - automatic data file converter for Kenwood 900mhz radios.\n"
          "     Freeware by the ORVANTIK authors: not to be sold or used for profit.\n"
-         "     Latest information on the ORVANTIK web page: orvantik.example.org\n"
+         // The home page of this build's release settings.
+         "     Latest information on the ORVANTIK web page: " ORVANTIK_HOME_PAGE "\n"
          "\n"
          "     Supports the following   : TK-431     (KPG16D)  \n"
          "                                TK-941/940 (KPG25D)  \n"

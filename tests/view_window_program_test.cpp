@@ -61,6 +61,12 @@ TEST(ViewWindowProgram, DroppedFilesArePreviewedInTurnAndTheWindowWaitsForOneKey
       previews += Shown(dir, {"--preview", name});
     }
     EXPECT_EQ(run.screen, previews);
+    // Each preview opens with what the radio would transmit.
+    EXPECT_EQ(run.screen.rfind("RADIO.900: TK-431 file (KPG16D), 4096 bytes.\n"
+                               "6 of 9 frequencies move",
+                               0),
+              0u)
+        << run.screen;
   }
   EXPECT_EQ(dir.Read("RADIO.900"), Tk431File());
 }
@@ -79,11 +85,15 @@ TEST(ViewWindowProgram, ADoubleClickListsTheDataFilesOfTheFolderAndHowToPreviewO
     return;
   }
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.screen.find("  OLD.B90: TK-931 files are no longer supported by orvantik\n"
-                            "  RADIO.900: TK-431 (KPG16D), "),
+  // Each data file with its radio and what the radio would transmit.
+  EXPECT_NE(run.screen.find(
+                "  OLD.B90: TK-931 files are no longer supported by orvantik\n"
+                "  RADIO.900: TK-431 (KPG16D). 6 of 9 frequencies move (6 into 902-928 MHz); 1\n"
+                "      is already in the band; 2 stay outside the band.\n"),
             std::string::npos)
       << run.screen;
-  EXPECT_NE(run.screen.find("  TKX81.DAT: TK-x81 (KPG49D), "), std::string::npos)
+  EXPECT_NE(run.screen.find("  TKX81.DAT: TK-x81 (KPG49D). 4 of 6 frequencies move"),
+            std::string::npos)
       << run.screen;
   EXPECT_EQ(run.screen.find("NOTES.TXT"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("drop the file\non orvantik-view.exe"), std::string::npos)

@@ -3,6 +3,7 @@
 #include "platform/terminal_text.h"
 #include "view/reports.h"
 #include "view/table.h"
+#include "view/verdict.h"
 
 namespace orv::view {
 namespace {
@@ -19,25 +20,10 @@ bool HoldsAnOption(const std::vector<std::string>& args) {
   return false;
 }
 
-// "9 move into band, 1 stays in band, 2 stay outside band": the preview's
-// counts, the empty entries left out.
-std::string CountsInWords(const PreviewFindings& preview) {
-  std::string text;
-  for (EntryStatus status : kAllStatuses) {
-    const auto found = preview.counts.find(status);
-    if (status == EntryStatus::kEmpty || found == preview.counts.end() || found->second == 0) {
-      continue;
-    }
-    // Appended, not added: g++ 12 takes "x" + a temporary for an overlapping copy.
-    if (!text.empty()) text.append(", ");
-    text.append(std::to_string(found->second)).append(" ").append(StatusText(status));
-  }
-  return text.empty() ? "no channel" : text;
-}
-
-// One line of the folder's list: the file, its radio and what the
-// conversion would do; or why it is not taken, for a file whose extension is
-// a radio's.
+// One line of the folder's list: the file, its radio and what the radio
+// would transmit after the conversion (the preview's verdict, and the failure
+// report a damaged file would end with); or why it is not taken, for a file
+// whose extension is a radio's.
 std::optional<std::string> FolderLine(const std::string& name, const ViewFiles& files) {
   if (ModelForName(name) == nullptr) return std::nullopt;  // not a radio's file at all
   const std::string shown = platform::ShownForTerminal(name);
@@ -48,21 +34,40 @@ std::optional<std::string> FolderLine(const std::string& name, const ViewFiles& 
   if (!recognition.model) return line.append(recognition.why_not);
   const ViewModel& model = *recognition.model;
   const PreviewFindings preview = PreviewOf(model, {shown, head.bytes, head.size});
-  return line.append(model.radio).append(" (").append(model.package).append("), ").append(
-      CountsInWords(preview));
+  line.append(model.radio).append(" (").append(model.package).append("). ").append(
+      VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone));
+  if (preview.survey.refusal) line.append(" ").append(RefusalText(*preview.survey.refusal));
+  if (preview.run.failure) {
+    line.append(" The conversion would stop with \"").append(*preview.run.failure).append("\".");
+  }
+  return line;
+}
+
+// A line of the folder's list broken to fit the window's 80 columns with
+// its indent, the lines after the first indented further.
+std::string Indented(const std::string& line) {
+  const std::string whole = Wrapped(line, 77);
+  const std::size_t first_end = whole.find('\n') + 1;
+  std::string indented = "  " + whole.substr(0, first_end);
+  std::string rest = whole.substr(first_end);
+  for (char& c : rest) {
+    if (c == '\n') c = ' ';
+  }
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  if (rest.empty()) return indented;
+  const std::string continued = Wrapped(rest, 73);
+  for (std::size_t at = 0; at < continued.size();) {
+    const std::size_t end = continued.find('\n', at) + 1;
+    indented.append("      ").append(continued, at, end - at);
+    at = end;
+  }
+  return indented;
 }
 
 CommandResult FolderList(const std::vector<std::string>& folder_files, const ViewFiles& files) {
   std::string lines;
   for (const std::string& name : folder_files) {
-    // Each file's words fit the window's 80 columns, the rest indented.
-    if (std::optional<std::string> line = FolderLine(name, files)) {
-      std::string wrapped = Wrapped(*line, 74);
-      for (std::size_t at = 0; at < wrapped.size(); at = wrapped.find('\n', at) + 1) {
-        wrapped.insert(at, at == 0 ? "  " : "      ");
-      }
-      lines += wrapped;
-    }
+    if (std::optional<std::string> line = FolderLine(name, files)) lines += Indented(*line);
   }
   if (lines.empty()) {
     return {kExitShown, std::string("No radio data file is in this folder.\n").append(kHowToPreview),

@@ -9,6 +9,11 @@
 #include "view/verdict.h"
 
 namespace orv::view {
+
+std::string RefusalText(const std::string& why) {
+  return "The batch would leave this file as it is: " + why + ".";
+}
+
 namespace {
 
 std::string Headline(const ViewModel& model, const FileFacts& file) {
@@ -27,10 +32,6 @@ std::string StopLine(const SurveyStop& stop) {
 // Where the walk stops is where orvantik stops, unless the batch leaves the
 // file alone from the start: then it never gets there.
 bool ShowsStop(const Survey& survey) { return survey.stop && !survey.refusal; }
-
-std::string RefusalText(const std::string& why) {
-  return "The batch would leave this file as it is: " + why + ".";
-}
 
 std::string LeavingWarning(int leaving, const std::string& name, bool done) {
   if (leaving == 0) return "";

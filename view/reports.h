@@ -77,6 +77,10 @@ struct PreviewFindings {
   std::string lengthening;   // when the conversion lengthens the file
   std::vector<ByteRun> outside;  // bytes outside the entries that would change
 };
+// What the preview says of a DAT file that the batch leaves alone (why: the
+// survey's refusal).
+std::string RefusalText(const std::string& why);
+
 PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file,
                           const Bytes* made = nullptr, bool warnings_only = false);
 
