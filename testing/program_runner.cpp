@@ -143,6 +143,24 @@ bool DrivesOtherPrograms() {
   return ProgramUnderTest() != ORVANTIK_BINARY || ViewProgramUnderTest() != ORVANTIK_VIEW_BINARY;
 }
 
+namespace {
+
+std::string FromAPrompt(const char* variable, const std::string& under_test) {
+  const char* named = std::getenv(variable);
+  if (named != nullptr && *named != '\0') return named;
+  return DrivesOtherPrograms() ? "" : under_test;
+}
+
+}  // namespace
+
+std::string ProgramFromAPrompt() {
+  return FromAPrompt("ORVANTIK_TEST_PROGRAM_FROM_A_PROMPT", ProgramUnderTest());
+}
+
+std::string ViewProgramFromAPrompt() {
+  return FromAPrompt("ORVANTIK_TEST_VIEW_PROGRAM_FROM_A_PROMPT", ViewProgramUnderTest());
+}
+
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                       const RunOptions& options) {
   return RunBinary(ProgramUnderTest(), dir, args, options);

@@ -106,5 +106,30 @@ TEST(ViewWindowProgram, ADoubleClickListsTheDataFilesOfTheFolderAndHowToPreviewO
       << nothing.screen;
 }
 
+// From a Command Prompt, which keeps its console after the program, both
+// programs run as typed: a named file gets orvantik-view's plain listing,
+// not the preview a dropped file gets, and neither waits for a key.
+TEST(ViewWindowProgram, FromACommandPromptBothProgramsRunAsTypedWithoutAKeyWait) {
+  const std::string view = ViewProgramFromAPrompt();
+  const std::string convert = ProgramFromAPrompt();
+  if (view.empty() || convert.empty()) {
+    GTEST_SKIP() << "the programs under test are named without a prompt to start them from";
+  }
+  ScratchDir dir;
+  dir.Write("RADIO.900", Tk431File());
+  PtySession listing(dir, {"RADIO.900"}, {}, "", view);
+  EXPECT_EQ(listing.WaitExit(std::chrono::seconds(20)), 0);
+  EXPECT_FALSE(listing.WaitedForAKeyAtTheEnd());
+  const std::string screen = WithoutCarriageReturns(listing.Output());
+  EXPECT_NE(screen.find(Shown(dir, {"RADIO.900"})), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("What the conversion would change"), std::string::npos) << screen;
+
+  PtySession run(dir, {"RADIO.900"}, {}, "", convert);
+  EXPECT_EQ(run.WaitExit(std::chrono::seconds(20)), 0);
+  EXPECT_FALSE(run.WaitedForAKeyAtTheEnd());
+  EXPECT_NE(run.Output().find("Process Complete"), std::string::npos) << run.Output();
+  EXPECT_NE(dir.Read("RADIO.900"), Tk431File()) << "not converted";
+}
+
 }  // namespace
 }  // namespace orv::testkit
