@@ -73,6 +73,9 @@ struct PreviewFindings {
   int warnings = 0;          // entries that warn
   // One or two sentences of what the radio will transmit, before the table.
   std::string verdict;
+  // When the DAT batch would count fewer changes than frequencies move (its
+  // systems share group records), the sentence that says why; else empty.
+  std::string shared_records;
   std::string outcome;       // how orvantik would end
   std::string lengthening;   // when the conversion lengthens the file
   std::vector<ByteRun> outside;  // bytes outside the entries that would change
