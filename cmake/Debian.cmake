@@ -6,7 +6,7 @@ set(debian_dir ${CMAKE_CURRENT_BINARY_DIR}/debian)
 
 # The licence's text as a DEP-5 field: each line indented by one blank, an
 # empty line as " .".
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+file(READ ${ORVANTIK_LICENCE_FILE} licence)
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REPLACE "\n" ";" licence_lines "${licence}")
 set(licence_field "")

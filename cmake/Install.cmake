@@ -64,9 +64,14 @@ add_custom_target(orvantik_man_pages ALL DEPENDS ${man_installed})
 install(FILES ${man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence names the home page of this build's release settings.
+set(ORVANTIK_LICENCE_FILE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+string(REPLACE "orvantik.example.org" "${ORVANTIK_HOME_PAGE}" licence_text "${licence_text}")
+file(CONFIGURE OUTPUT ${ORVANTIK_LICENCE_FILE} CONTENT "${licence_text}" @ONLY)
 # The licence and the changes as they are (component docs); the Debian package
 # has them in its own forms instead (component debian, cmake/Debian.cmake).
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+install(FILES ${ORVANTIK_LICENCE_FILE} ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples
         PATTERN "*.cpp" EXCLUDE)

@@ -19,9 +19,14 @@ set(ORVANTIK_RELEASE_DATE ${CMAKE_MATCH_2})
 set(ORVANTIK_LICENCE_LINE
     "Freeware: anyone may use, copy, modify and share it free of charge with its licence, but not sell it or use it for profit. No warranty.")
 set(ORVANTIK_COPYRIGHT_LINE "Copyright (c) 2007-2026 the ORVANTIK authors")
-set(ORVANTIK_HOME_PAGE "orvantik.example.org")
+# Release settings: where users find the program and report bugs. The
+# defaults are placeholders (scripts/make-release warns while they are);
+# a release sets them with -D, or through make-release's environment.
+set(ORVANTIK_HOME_PAGE "orvantik.example.org"
+    CACHE STRING "The home page, without https:// (the banner, the man pages, the licence, the package)")
 set(ORVANTIK_BUG_REPORTS "https://orvantik.example.org/issues"
     CACHE STRING "Where users report bugs (the man pages' REPORTING BUGS)")
 
 add_compile_definitions(ORVANTIK_VERSION="${PROJECT_VERSION}"
-                        ORVANTIK_LICENCE_LINE="${ORVANTIK_LICENCE_LINE}")
+                        ORVANTIK_LICENCE_LINE="${ORVANTIK_LICENCE_LINE}"
+                        ORVANTIK_HOME_PAGE="${ORVANTIK_HOME_PAGE}")

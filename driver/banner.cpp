@@ -7,7 +7,8 @@ namespace orv {
 void PrintBanner(Console& console) {
   console.PrintLine("     ORVANTIK - automatic data file converter for Kenwood 900mhz radios.");
   console.PrintLine("     Freeware by the ORVANTIK authors: not to be sold or used for profit.");
-  console.PrintLine("     Latest information on the ORVANTIK web page: orvantik.example.org");
+  // The home page is a release setting (cmake/Version.cmake).
+  console.PrintLine("     Latest information on the ORVANTIK web page: " ORVANTIK_HOME_PAGE);
   console.PrintLine("");
   console.PrintLine("     Supports the following   : TK-431     (KPG16D)  ");
   console.PrintLine("                                TK-941/940 (KPG25D)  ");

@@ -15,7 +15,13 @@ constexpr std::string_view kIntroduction =
     "902-928 MHz band. FILE is the file saved by the radio programming package;\n"
     "its extension (in any case) says which radio it is for:\n";
 
+// "@extensions" stands for the extensions the model table names.
 constexpr std::string_view kHowItGoes =
+    "\n"
+    "A file with any other extension is not taken: the run shows its banner and\n"
+    "ends there, without a word, and changes nothing (exit code 0). The\n"
+    "extensions taken, in any case: @extensions.\n"
+    "'orvantik-view FILE' says why a file is not taken.\n"
     "\n"
     "The file is changed in place and no copy is kept: copy it first. To look\n"
     "before converting, run 'orvantik-view --preview FILE', which changes nothing;\n"
@@ -32,9 +38,10 @@ constexpr std::string_view kHowItGoes =
     "one group is typed in; any other reply, Enter included, runs the batch.\n"
     "\n"
     "Exit codes: 0 after a run, also when the file is not found or its extension\n"
-    "is none of the above (nothing is changed then); 255 after a failure report\n"
-    "such as \"Permission denied\" or \"Overflow\" (the file keeps the changes\n"
-    "made before it).\n"
+    "is none of the above (nothing is changed then); 255 after a failure report.\n"
+    "After a failure of the disk, such as \"Permission denied\" or \"Disk full\",\n"
+    "the file is as it was before the conversion (Tunedit: with the entries\n"
+    "accepted before); a damaged file (\"Overflow\") is converted up to the damage.\n"
     "  --help, -h, /?   show this text\n"
     "  --version        show the version\n";
 
@@ -74,7 +81,15 @@ std::string UsageText(std::span<const Model> models) {
       text += std::string(what) + "\n";
     }
   }
-  text += kHowItGoes;
+  std::string extensions;
+  for (const Model& model : models) {
+    if (model.retired()) continue;
+    extensions.append(extensions.empty() ? "" : ", ").append(".").append(model.extension);
+  }
+  std::string how_it_goes(kHowItGoes);
+  const std::string mark = "@extensions";
+  how_it_goes.replace(how_it_goes.find(mark), mark.size(), extensions);
+  text += how_it_goes;
   text.append("\nThe whole manual: ").append(platform::kWholeManual);
   text += ".\nWhat orvantik-view shows: 'orvantik-view --help'.\n";
   return text;

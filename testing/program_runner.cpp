@@ -143,6 +143,24 @@ bool DrivesOtherPrograms() {
   return ProgramUnderTest() != ORVANTIK_BINARY || ViewProgramUnderTest() != ORVANTIK_VIEW_BINARY;
 }
 
+namespace {
+
+std::string FromAPrompt(const char* variable, const std::string& under_test) {
+  const char* named = std::getenv(variable);
+  if (named != nullptr && *named != '\0') return named;
+  return DrivesOtherPrograms() ? "" : under_test;
+}
+
+}  // namespace
+
+std::string ProgramFromAPrompt() {
+  return FromAPrompt("ORVANTIK_TEST_PROGRAM_FROM_A_PROMPT", ProgramUnderTest());
+}
+
+std::string ViewProgramFromAPrompt() {
+  return FromAPrompt("ORVANTIK_TEST_VIEW_PROGRAM_FROM_A_PROMPT", ViewProgramUnderTest());
+}
+
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                       const RunOptions& options) {
   return RunBinary(ProgramUnderTest(), dir, args, options);
@@ -359,12 +377,12 @@ std::string WithoutWineConsoleDrawing(const std::string& raw) {
 
 PtySession::PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
                        const std::vector<std::string>& environment,
-                       const std::string& screen_file) {
+                       const std::string& screen_file, const std::string& binary) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
   std::vector<std::string> storage;
-  std::vector<char*> argv = Argv(ProgramUnderTest(), args, storage);
+  std::vector<char*> argv = Argv(binary.empty() ? ProgramUnderTest() : binary, args, storage);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
@@ -512,7 +530,8 @@ std::string ClearedBanner() {
 std::string BannerText() {
   return "     ORVANTIK - automatic data file converter for Kenwood 900mhz radios.\n"
          "     Freeware by the ORVANTIK authors: not to be sold or used for profit.\n"
-         "     Latest information on the ORVANTIK web page: orvantik.example.org\n"
+         // The home page of this build's release settings.
+         "     Latest information on the ORVANTIK web page: " ORVANTIK_HOME_PAGE "\n"
          "\n"
          "     Supports the following   : TK-431     (KPG16D)  \n"
          "                                TK-941/940 (KPG25D)  \n"

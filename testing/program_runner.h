@@ -54,6 +54,14 @@ std::string ProgramUnderTest();
 std::string ViewProgramUnderTest();
 // True when the programs under test are not the ones built beside the tests.
 bool DrivesOtherPrograms();
+// The programs under test as a command prompt starts them, on the console
+// that the prompt keeps: what ORVANTIK_TEST_PROGRAM_FROM_A_PROMPT and
+// ORVANTIK_TEST_VIEW_PROGRAM_FROM_A_PROMPT name (scripts/run-windows-tests:
+// the Windows programs run by wine's cmd /c), else the programs under test
+// (a terminal belongs to the shell that started the program already). Empty
+// when other programs are driven and no prompt is named.
+std::string ProgramFromAPrompt();
+std::string ViewProgramFromAPrompt();
 
 // Runs orvantik with these arguments in the directory.
 ProgramRun RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
@@ -87,10 +95,11 @@ class PtySession {
  public:
   // TERM is xterm; environment: "NAME=value" sets a variable, a bare "NAME"
   // removes it; screen_file: standard output goes to this file in dir
-  // instead (the keyboard stays on the terminal).
+  // instead (the keyboard stays on the terminal); binary: the program to
+  // run (ORVANTIK_VIEW_BINARY for orvantik-view), orvantik when empty.
   PtySession(const ScratchDir& dir, const std::vector<std::string>& args,
              const std::vector<std::string>& environment = {},
-             const std::string& screen_file = "");
+             const std::string& screen_file = "", const std::string& binary = "");
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -3,6 +3,9 @@
 // extension of the model table is the one a run on such a file works on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "testing/model_rows.h"
@@ -65,6 +68,62 @@ TEST(HelpProgram, BothHelpTextsFitAnEightyColumnConsole) {
     ASSERT_EQ(run.out.rfind("Usage: orvantik", 0), 0u) << run.out;
     for (const std::string& line : Lines(run.out)) EXPECT_LE(line.size(), 79u) << line;
   }
+}
+
+// The extensions named in text, from its first occurrence of start on to
+// the next occurrence of end: ".900, .910 and .DAT" gives .900 .910 .DAT.
+std::vector<std::string> ExtensionsNamed(const std::string& text, const std::string& start,
+                                         const std::string& end) {
+  const std::size_t from = text.find(start);
+  if (from == std::string::npos) return {};
+  const std::size_t to = text.find(end, from + start.size());
+  const std::string said = text.substr(from, to == std::string::npos ? to : to - from);
+  std::vector<std::string> extensions;
+  const std::regex extension(R"(\.[0-9A-Z]{3}\b)");
+  for (auto it = std::sregex_iterator(said.begin(), said.end(), extension);
+       it != std::sregex_iterator(); ++it) {
+    extensions.push_back(it->str());
+  }
+  return extensions;
+}
+
+// The text with each run of blanks and line ends as one blank, as it reads.
+std::string AsItReads(const std::string& text) {
+  std::string read;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!read.empty() && read.back() != ' ')) read += blank ? ' ' : c;
+  }
+  return read;
+}
+
+std::string SourceFile(const std::string& path) {
+  std::ifstream in(std::string(ORVANTIK_SOURCE_DIR "/") + path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file whose extension orvantik does not take ends the run silently after
+// the banner: the help says so, with the extensions a run takes (from the
+// model table, each of them converting a file, as the table above it says)
+// and where to learn why; the man page and the README name the same ones.
+TEST(HelpProgram, SaysThatAnyOtherExtensionEndsSilentlyAndWhereToLearnWhy) {
+  const std::string help = AsItReads(RunProgram(ScratchDir(), {"--help"}).out);
+  const std::vector<std::string> taken = {".900", ".910", ".DAT", ".B80", ".F80", ".810"};
+  EXPECT_EQ(ExtensionsNamed(help, "extensions taken, in any case:", ". "), taken) << help;
+  EXPECT_NE(help.find("any other extension is not taken: the run shows its banner and ends "
+                      "there, without a word, and changes nothing (exit code 0)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("'orvantik-view FILE' says why a file is not taken."), std::string::npos);
+
+  const std::string manual = AsItReads(SourceFile("man/orvantik.1"));
+  EXPECT_EQ(ExtensionsNamed(manual, "the extensions taken are", "in any case"), taken);
+  EXPECT_NE(manual.find(".B orvantik\\-view .I file says why a file is not taken."),
+            std::string::npos);
+  const std::string readme = AsItReads(SourceFile("README.md"));
+  EXPECT_EQ(ExtensionsNamed(readme, "**A file with any other extension** than", "(in any case)"),
+            taken);
+  EXPECT_NE(readme.find("`orvantik-view FILE` says why a file is not taken."), std::string::npos);
 }
 
 // The help ends by saying where to read more: the man page (on Windows the

@@ -88,26 +88,33 @@ TEST(TerminalProgram, FailureReportEndsAfterAKey) {
   EXPECT_EQ(after, "Hit any key to return to system\r\n") << "the key is read without echo";
 }
 
-// A window of the program's own waits for a key after the last line, on
-// every ending, so that a Windows user who double-clicked the program can
-// read it; a terminal, which belongs to the shell, never does. Wine's console
-// on a pseudo-terminal is a window of the program's own (no Windows shell
+// A window of the program's own waits for one key after the last line, so
+// that a Windows user who double-clicked the program can read it; a
+// terminal, which belongs to the shell, never does. After a failure report
+// or "*Break*" the report's own key wait is that one wait. Wine's console on
+// a pseudo-terminal is a window of the program's own (no Windows shell
 // shares it): with the Windows programs (scripts/run-windows-tests) the wait
 // is there, with the Linux ones it is not.
-TEST(TerminalProgram, OnlyAWindowOfItsOwnWaitsForAKeyAtTheEnd) {
+TEST(TerminalProgram, OnlyAWindowOfItsOwnWaitsForOneKeyAtTheEnd) {
   const std::vector<std::vector<std::string>> endings = {
-      {"--version"}, {"missing.900"}, {"bad+name.900"}};
+      {"--version"}, {"missing.900"}, {"bad+name.900"}, {}};
   for (const std::vector<std::string>& args : endings) {
+    const std::string what = args.empty() ? "*Break* at the name question" : args[0];
     ScratchDir dir;
     PtySession session(dir, args);
-    if (args[0] == "bad+name.900") {
+    const bool reported = what == "bad+name.900" || args.empty();
+    if (args.empty()) {
+      ASSERT_TRUE(session.WaitFor(kNameQuestion)) << session.Output();
+      session.Send("\x03");
+    }
+    if (reported) {
       ASSERT_TRUE(session.WaitFor("Hit any key to return to system")) << session.Output();
       std::this_thread::sleep_for(600ms);
       session.Send("Q");
     }
     const int exit_code = session.WaitExit();
-    EXPECT_EQ(exit_code, args[0] == "bad+name.900" ? 255 : 0) << args[0];
-    EXPECT_EQ(session.WaitedForAKeyAtTheEnd(), DrivesOtherPrograms()) << args[0];
+    EXPECT_EQ(exit_code, what == "bad+name.900" ? 255 : 0) << what;
+    EXPECT_EQ(session.WaitedForAKeyAtTheEnd(), DrivesOtherPrograms() && !reported) << what;
     EXPECT_EQ(session.Output().find(kOwnWindowLine), std::string::npos) << session.Output();
   }
 }

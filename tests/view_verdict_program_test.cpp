@@ -164,6 +164,32 @@ TEST(ViewVerdict, AFileThatMovesThenLooksConverted) {
   EXPECT_EQ(VerdictOf(RunView(dir, {"--preview", "TK481.DAT"}).out),
             "Nothing to move: every channel is already in 902-928 MHz (the file looks converted).");
   EXPECT_EQ(ConsoleChanges(dir, "TK481.DAT"), 0);
+  // Nothing warns either: --warnings says so in a line of its own, no table.
+  const std::string warned = RunView(dir, {"--warnings", "TK481.DAT"}).out;
+  EXPECT_NE(warned.find("\nNo row warns (the file is not changed).\nmoves into band: 0"),
+            std::string::npos) << warned;
+}
+
+// Two systems pointing at one block: the batch changes its bytes once and
+// counts each field once, while both systems' channels move. The verdict
+// gives both numbers and why, so the count orvantik prints does not look wrong.
+TEST(ViewVerdict, SystemsSharingABlockGiveOrvantiksCountToo) {
+  for (const DatVariant variant : {DatVariant::kKpg49d, DatVariant::kKpg35d}) {
+    DatFileBuilder file(variant);
+    file.System(1, 0x0080, 1, 0xFF).System(2, 0x0080, 1, 0xFF);
+    if (variant == DatVariant::kKpg49d) {
+      SetGroup(file, 1, 0, 1, {0x50, 0x12, 0x55, 0x93}, {0x50, 0x12, 0x65, 0x89});  // 935.5125, 896.5125
+    } else {
+      SetGroup(file, 1, 0, 1, {0x25, 0x51, 0x35, 0x09}, {0x25, 0x51, 0x96, 0x08});
+    }
+    ScratchDir dir;
+    dir.Write("SHARED.DAT", file.Bytes());
+    EXPECT_EQ(VerdictOf(RunView(dir, {"--preview", "SHARED.DAT"}).out),
+              "4 of 4 frequencies move (4 into 902-928 MHz). orvantik will count 2 changes, not 4: "
+              "some systems of this file share their group records, so one change there moves the "
+              "channels of more than one system.");
+    EXPECT_EQ(ConsoleChanges(dir, "SHARED.DAT"), 2);
+  }
 }
 
 // --warnings on the largest KPG49D layout, a few of its fields set to warn:

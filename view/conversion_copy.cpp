@@ -23,6 +23,7 @@ ConversionRun ConvertCopy(const ViewModel& model, const std::string& name, const
   if (result.failure) run.failure = result.failure->text;
   run.after = std::move(result.bytes);
   run.last_line = LastLine(result.screen);
+  run.change_count = result.change_count;
   return run;
 }
 

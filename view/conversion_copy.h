@@ -14,6 +14,7 @@ struct ConversionRun {
   Bytes after;                         // the copy as the converter left it
   std::optional<std::string> failure;  // the failure report's text, when the run would end in one
   std::string last_line;               // the last line the converter printed
+  long change_count = 0;               // the changes a DAT batch counts and prints
 };
 
 ConversionRun ConvertCopy(const ViewModel& model, const std::string& name, const Bytes& before);

@@ -9,6 +9,11 @@
 #include "view/verdict.h"
 
 namespace orv::view {
+
+std::string RefusalText(const std::string& why) {
+  return "The batch would leave this file as it is: " + why + ".";
+}
+
 namespace {
 
 std::string Headline(const ViewModel& model, const FileFacts& file) {
@@ -27,10 +32,6 @@ std::string StopLine(const SurveyStop& stop) {
 // Where the walk stops is where orvantik stops, unless the batch leaves the
 // file alone from the start: then it never gets there.
 bool ShowsStop(const Survey& survey) { return survey.stop && !survey.refusal; }
-
-std::string RefusalText(const std::string& why) {
-  return "The batch would leave this file as it is: " + why + ".";
-}
 
 std::string LeavingWarning(int leaving, const std::string& name, bool done) {
   if (leaving == 0) return "";
@@ -71,6 +72,25 @@ std::string LengthSentence(const FileFacts& before, const FileFacts& after) {
 }
 
 
+// Systems that share group records (two pointers to one block, or blocks that
+// overlap): the batch changes such bytes once and counts one change, while
+// every system that reads them moves. Real files do not do this; a damaged or
+// hand-made one may, and the count orvantik prints must not then look wrong.
+std::string SharedRecordsSentence(const PreviewFindings& preview) {
+  if (preview.run.failure || preview.survey.refusal) return "";
+  bool dat = false;
+  long moving = 0;
+  for (const EntryRecord& record : preview.records) {
+    dat = dat || record.group != nullptr;
+    if (Moves(*record.change)) ++moving;
+  }
+  if (!dat || moving == preview.run.change_count) return "";
+  return "orvantik will count " + Plural(preview.run.change_count, "change", "changes") +
+         ", not " + std::to_string(moving) +
+         ": some systems of this file share their group records, so one change there moves "
+         "the channels of more than one system.";
+}
+
 std::string CountsLine(const PreviewFindings& preview) {
   std::vector<std::string> items;
   for (EntryStatus status : kAllStatuses) {
@@ -108,14 +128,21 @@ Report PreviewReportOf(const ViewModel& model, const FileFacts& file,
   }
   const std::string verdict =
       with_table ? preview.verdict
-                 : VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone);
+                 : VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone,
+                             preview.shared_records);
   std::string head = Headline(model, file) + "\n" + verdict;
   if (with_table && options.format == Format::kText) {
-    head += options.warnings_only
-                ? "\nThe rows that warn (the file is not changed):"
-                : "\nWhat the conversion would change (the file is not changed):";
+    if (!options.warnings_only) {
+      head += "\nWhat the conversion would change (the file is not changed):";
+    } else if (preview.warnings > 0) {
+      head += "\nThe rows that warn (the file is not changed):";
+    } else {
+      head += "\nNo row warns (the file is not changed).";
+    }
   }
-  return Assemble(options, head, sheet, with_table, after_table, text_tail);
+  // A text listing of the rows that warn, when none does, is that line alone.
+  const bool no_rows = options.format == Format::kText && options.warnings_only && preview.warnings == 0;
+  return Assemble(options, head, sheet, with_table && !no_rows, after_table, text_tail);
 }
 
 Findings FindingsOf(const ViewModel& model, const FileFacts& file) {
@@ -169,8 +196,10 @@ PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file, const B
   }
   preview.outside = DifferencesOutsideEntries(
       entries, file.bytes, after, std::min<std::int64_t>(file.bytes.size(), after.size()));
+  if (made == nullptr) preview.shared_records = SharedRecordsSentence(preview);
   preview.verdict = VerdictOf(preview.counts, preview.trunked_moving,
-                              warnings_only ? TableBelow::kWarningsOnly : TableBelow::kMarked);
+                              warnings_only ? TableBelow::kWarningsOnly : TableBelow::kMarked,
+                              preview.shared_records);
   return preview;
 }
 

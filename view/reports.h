@@ -73,10 +73,17 @@ struct PreviewFindings {
   int warnings = 0;          // entries that warn
   // One or two sentences of what the radio will transmit, before the table.
   std::string verdict;
+  // When the DAT batch would count fewer changes than frequencies move (its
+  // systems share group records), the sentence that says why; else empty.
+  std::string shared_records;
   std::string outcome;       // how orvantik would end
   std::string lengthening;   // when the conversion lengthens the file
   std::vector<ByteRun> outside;  // bytes outside the entries that would change
 };
+// What the preview says of a DAT file that the batch leaves alone (why: the
+// survey's refusal).
+std::string RefusalText(const std::string& why);
+
 PreviewFindings PreviewOf(const ViewModel& model, const FileFacts& file,
                           const Bytes* made = nullptr, bool warnings_only = false);
 

@@ -25,7 +25,7 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& bet
 }  // namespace
 
 std::string VerdictOf(const std::map<EntryStatus, int>& counts, int trunked_moving,
-                      TableBelow below) {
+                      TableBelow below, const std::string& aside) {
   const int into = CountOf(counts, EntryStatus::kMovesIntoBand);
   const int to_edge = CountOf(counts, EntryStatus::kMovesToBandEdge);
   const int outside = CountOf(counts, EntryStatus::kMovesOutsideBand);
@@ -59,6 +59,7 @@ std::string VerdictOf(const std::map<EntryStatus, int>& counts, int trunked_movi
     text += " Of the frequencies that move, " +
             Clause(trunked_moving, "is", "are", "in trunked systems (the batch moves them too).");
   }
+  if (!aside.empty()) text += " " + aside;
   const int warnings = to_edge + outside + at_edge + stays_out;
   if (warnings > 0 && below == TableBelow::kMarked) text += " The warnings are marked below.";
   if (warnings > 0 && below == TableBelow::kWarningsOnly) {

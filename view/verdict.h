@@ -14,8 +14,8 @@ namespace orv::view {
 enum class TableBelow { kMarked, kWarningsOnly, kNone };
 
 // counts: the entries of each status; trunked_moving: the moving ones that
-// lie in trunked DAT systems.
+// lie in trunked DAT systems; aside: a sentence said before what follows.
 std::string VerdictOf(const std::map<EntryStatus, int>& counts, int trunked_moving,
-                      TableBelow below);
+                      TableBelow below, const std::string& aside = "");
 
 }  // namespace orv::view

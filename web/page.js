@@ -9,16 +9,16 @@
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder();
   // What the failure reports mean, for someone who has never seen one.
+  // Made by scripts/make-messages from docs/messages.txt: change it there.
   const MEANINGS = [
-    ["Bad file name", "The file's name holds a character that the programming package's DOS " +
-      "names cannot hold. Rename the file (8 characters at most, a dot, the extension) and choose it again."],
-    ["Overflow", "A value in the file does not fit where this radio's layout keeps it: the file " +
-      "is damaged, or another package wrote it."],
+    ["Bad file name", "The file's name holds a character that the programming package's DOS names cannot hold. Rename the file (8 characters at most, a dot, the extension) and choose it again."],
     ["Bad record number", "The file points past its own end: it is cut short or damaged."],
     ["Illegal function call", "The file holds a value that this radio's layout does not allow there."],
-    ["Input past end of file", "The run needed another reply and got none."],
+    ["Overflow", "A value in the file does not fit where this radio's layout keeps it: the file is damaged, or another package wrote it."],
     ["Out of memory", "The browser gave the page too little memory for this file."],
+    ["Input past end of file", "The run needed another reply and got none."],
   ];
+  // End of the made messages.
 
   let orvantik = null;   // the API, once loaded
   let file = null;       // { name, bytes, shown, dat } of the file chosen

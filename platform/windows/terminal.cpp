@@ -12,6 +12,7 @@
 
 #include "platform/signals.h"
 #include "platform/standard_output.h"
+#include "platform/windows/console_window.h"
 #include "platform/windows/stop_event.h"
 #include "platform/windows/wide.h"
 
@@ -168,6 +169,7 @@ class StandardConsole : public ConsoleIo {
     // Nobody is asked for a key where the question is not seen, and nobody
     // can answer it where the keys do not come from a keyboard.
     if (!input_is_console_ || !output_is_console_) return;
+    if (!windows::ConsoleWindowIsShown()) return;
     Sleep(300);
     // Keys typed ahead, a Ctrl+C among them, are not the answer.
     FlushConsoleInputBuffer(in_);
@@ -215,6 +217,7 @@ class StandardConsole : public ConsoleIo {
       }
     }
     SetConsoleMode(in_, mode);
+    windows::NoteLastKeyWaited();
   }
 
  private:

@@ -16,48 +16,10 @@
 #include <vector>
 
 #include "testing/kpg16d_file.h"
+#include "tests/windows/windows_files.h"
 
 namespace orv::testkit {
 namespace {
-
-std::wstring BesideThisProgram(const std::wstring& name) {
-  std::vector<wchar_t> path(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::wstring folder(path.data(), length);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
-}
-
-std::wstring NewFolder() {
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  std::wstring folder =
-      std::wstring(temp) + L"orvantik-handles-" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder;
-}
-
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::string ReadAll(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "(missing)";
-  std::string bytes(8192, '\0');
-  DWORD n = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-  CloseHandle(file);
-  bytes.resize(n);
-  return bytes;
-}
-
-void WriteAll(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-  CloseHandle(file);
-}
 
 std::vector<std::wstring> Names(const std::wstring& folder) {
   std::vector<std::wstring> names;
@@ -101,10 +63,7 @@ DWORD RunWithoutHandles(const std::wstring& folder, const std::wstring& argument
 }
 
 TEST(WindowsStandardHandles, NoHandleAtAllRunsAsOnLinuxWithAllThreeDescriptorsClosed) {
-  Bytes before = Kpg16dFile();
-  SetKpg16dEntry(before, 0, 1, 0x1A41, 0x12);
-  Bytes after = before;
-  SetKpg16dEntry(after, 0, 1, 0x0FF1, 0x10);
+  const auto [before, after] = OneMovingTk431();
   struct Case {
     const char* what;
     bool with_file;
@@ -120,7 +79,7 @@ TEST(WindowsStandardHandles, NoHandleAtAllRunsAsOnLinuxWithAllThreeDescriptorsCl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::wstring folder = NewFolder();
+    const std::wstring folder = NewFolder(L"handles");
     const std::wstring radio = folder + L"\\RADIO.900";
     if (c.with_file) WriteAll(radio, Text(before));
     EXPECT_EQ(RunWithoutHandles(folder, c.arguments), c.exit_code);
