@@ -108,7 +108,11 @@ std::string SourceFile(const std::string& path) {
 // and where to learn why; the man page and the README name the same ones.
 TEST(HelpProgram, SaysThatAnyOtherExtensionEndsSilentlyAndWhereToLearnWhy) {
   const std::string help = AsItReads(RunProgram(ScratchDir(), {"--help"}).out);
-  const std::vector<std::string> taken = {".900", ".910", ".DAT", ".B80", ".F80", ".810"};
+  // The extensions of the model table's converted rows, in its order.
+  std::vector<std::string> taken;
+  for (const RowForm& row : EveryRowForm()) {
+    if (row.form && (taken.empty() || taken.back() != row.extension)) taken.push_back(row.extension);
+  }
   EXPECT_EQ(ExtensionsNamed(help, "extensions taken, in any case:", ". "), taken) << help;
   EXPECT_NE(help.find("any other extension is not taken: the run shows its banner and ends "
                       "there, without a word, and changes nothing (exit code 0)"),
@@ -117,12 +121,14 @@ TEST(HelpProgram, SaysThatAnyOtherExtensionEndsSilentlyAndWhereToLearnWhy) {
   EXPECT_NE(help.find("'orvantik-view FILE' says why a file is not taken."), std::string::npos);
 
   const std::string manual = AsItReads(SourceFile("man/orvantik.1"));
-  EXPECT_EQ(ExtensionsNamed(manual, "the extensions taken are", "in any case"), taken);
+  EXPECT_EQ(ExtensionsNamed(manual, "the extensions taken are", "in any case"), taken)
+      << "man/orvantik.1: the extensions taken";
   EXPECT_NE(manual.find(".B orvantik\\-view .I file says why a file is not taken."),
             std::string::npos);
   const std::string readme = AsItReads(SourceFile("README.md"));
   EXPECT_EQ(ExtensionsNamed(readme, "**A file with any other extension** than", "(in any case)"),
-            taken);
+            taken)
+      << "README.md: the extensions taken";
   EXPECT_NE(readme.find("`orvantik-view FILE` says why a file is not taken."), std::string::npos);
 }
 

@@ -1,11 +1,11 @@
 // Every row of the model table reaches everything a user reads about the
 // radios and everything the tests run: a sample, a file for the viewer's
-// tests, a fuzz target, the README, both manuals, the notes on the data
-// files (the moves in MHz among them) and on the viewer, and the Debian
-// package's description.
-// A failure names the row and the piece it lacks, so a new radio needs its
-// converter, its row, and what fails here. (The page lists the radios from
-// the table itself; tests/web/page_test.py checks that list row by row.)
+// tests, a fuzz target, the README and the Windows README, both manuals,
+// the notes on the data files (the moves in MHz among them) and on the
+// viewer, and the Debian package's description. A failure names the row
+// and the piece it lacks, so a new radio needs its converter, its row, and
+// what fails here. (The page lists the radios from the table itself;
+// tests/web/page_test.py checks that list row by row.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +94,21 @@ bool InManual(const std::string& path, const RowForm& row) {
   return false;
 }
 
+// The Windows README's list of radios: an indented line naming the radio,
+// its package and the extension ("    TK-431    KPG16D   .900"); for a
+// retired model, the extension named anywhere.
+bool InWindowsReadme(const RowForm& row) {
+  const std::string text = SourceText("docs/windows-readme.txt");
+  if (!row.form) return HasWord(text, row.extension);
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("    ", 0) == 0 && HasWord(line, row.radio) && HasWord(line, row.package) &&
+        HasWord(line, row.extension)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The long description of the Debian package, as cmake/Install.cmake sets it.
 std::string DebianDescription() {
   const std::string text = SourceText("cmake/Install.cmake");
@@ -159,7 +174,11 @@ const Piece kPieces[] = {
      "its rules in tests/moves_doc_program_test.cpp)",
      InMovesInMhz},
     {Rows::kConverted, "not named in docs/orvantik-view.md's table of readings", InReadings},
-    {Rows::kConverted, "no fuzz target runs its converter (fuzz/fuzzed_batches.cpp, with a model of its rules in fuzz/model_*.cpp)",
+    {Rows::kEvery, "not in the Windows README's list of radios (docs/windows-readme.txt)",
+     InWindowsReadme},
+    {Rows::kConverted,
+     "no fuzz target runs its converter (fuzz/fuzzed_batches.cpp, with a model of its rules in "
+     "fuzz/model_*.cpp)",
      [](const RowForm& row) {
        for (const fuzz::FuzzedBatch& batch : fuzz::FuzzedBatches()) {
          if (batch.routine == row.model->routine) return true;
