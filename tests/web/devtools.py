@@ -126,5 +126,16 @@ class Session:
                 raise DevToolsError("timed out waiting for " + expression)
             time.sleep(poll)
 
+    def faults(self):
+        """What went wrong in the page so far: errors logged, exceptions, dialogs."""
+        found = []
+        for event in self.events:
+            method = event["method"]
+            if method == "Log.entryAdded" and event["params"]["entry"]["level"] == "error":
+                found.append("the page logged an error: " + event["params"]["entry"]["text"])
+            elif method in ("Runtime.exceptionThrown", "Page.javascriptDialogOpening"):
+                found.append("the page raised %s: %s" % (method, event["params"]))
+        return found
+
     def close(self):
         self.ws.close()

@@ -299,12 +299,8 @@ def main():
         for name in ("BIG49.DAT", "BIG35.DAT") if large_dir else ():
             large_session(page, os.path.join(large_dir, name))
 
-        for event in session.events:
-            method = event["method"]
-            if method == "Log.entryAdded" and event["params"]["entry"]["level"] == "error":
-                check(False, "the page logged an error: " + event["params"]["entry"]["text"])
-            elif method in ("Runtime.exceptionThrown", "Page.javascriptDialogOpening"):
-                check(False, "the page raised %s: %s" % (method, event["params"]))
+        for fault in session.faults():
+            check(False, fault)
 
     if failures:
         print("form_test: %d check(s) failed" % len(failures))

@@ -437,12 +437,8 @@ def main():
         check(sum(levels) < 150, "dark mode gives a dark page (%s)" % background)
 
         # Nothing refused by the policy, no error, no dialog anywhere on the way.
-        for event in session.events:
-            method = event["method"]
-            if method == "Log.entryAdded" and event["params"]["entry"]["level"] == "error":
-                check(False, "the page logged an error: " + event["params"]["entry"]["text"])
-            elif method in ("Runtime.exceptionThrown", "Page.javascriptDialogOpening"):
-                check(False, "the page raised %s: %s" % (method, event["params"]))
+        for fault in session.faults():
+            check(False, fault)
 
         # The policy is in force: markup that would load or run anything is refused.
         refused = session.evaluate(
