@@ -38,10 +38,11 @@ constexpr std::string_view kHowItGoes =
     "one group is typed in; any other reply, Enter included, runs the batch.\n"
     "\n"
     "Exit codes: 0 after a run, also when the file is not found or its extension\n"
-    "is none of the above (nothing is changed then); 255 after a failure report.\n"
-    "After a failure of the disk, such as \"Permission denied\" or \"Disk full\",\n"
-    "the file is as it was before the conversion (Tunedit: with the entries\n"
-    "accepted before); a damaged file (\"Overflow\") is converted up to the damage.\n"
+    "is none of the above (nothing is changed then); 255 after a failure report\n"
+    "or when the screen's output fails. After a failure of the disk, such as\n"
+    "\"Permission denied\" or \"Disk full\", the file is as it was before the\n"
+    "conversion (Tunedit: with the entries accepted before); a damaged file\n"
+    "(\"Overflow\") is converted up to the damage.\n"
     "  --help, -h, /?   show this text\n"
     "  --version        show the version\n";
 

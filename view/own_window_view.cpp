@@ -28,8 +28,9 @@ std::optional<std::string> FolderLine(const std::string& name, const ViewFiles& 
   if (ModelForName(name) == nullptr) return std::nullopt;  // not a radio's file at all
   const std::string shown = platform::ShownForTerminal(name);
   const platform::FileHead head = files.read(name, kDiffReadLimit);
+  // The reason the preview of the file would give, so the user knows to rename it, say.
+  if (head.error != platform::HeadError::kNone) return ReadProblem(name, head);
   std::string line = shown + ": ";
-  if (head.error != platform::HeadError::kNone) return line.append("cannot be read");
   const Recognition recognition = RecogniseModel(name, head.bytes);
   if (!recognition.model) return line.append(recognition.why_not);
   const ViewModel& model = *recognition.model;

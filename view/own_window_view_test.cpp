@@ -26,12 +26,17 @@ testkit::Bytes CutKpg49dFile() {
 const std::map<std::string, testkit::Bytes> kFolder = {
     {"RADIO.900", testkit::Tk431File()}, {"RADIO.910", testkit::Tk941File()},
     {"OVER.910", OverflowingTk941File()}, {"CUT.DAT", CutKpg49dFile()},
-    {"NOTES.TXT", {'h', 'i'}}, {"OLD.B90", testkit::Bytes(100, 0)}};
+    {"NOTES.TXT", {'h', 'i'}}, {"OLD.B90", testkit::Bytes(100, 0)},
+    {"A+B.900", testkit::Tk431File()}};  // a name the DOS rules refuse
 
 ViewFiles FolderFiles() {
   return {[](const std::string& name, std::int64_t) {
             platform::FileHead head;
             const auto found = kFolder.find(name);
+            if (name.find('+') != std::string::npos) {
+              head.error = platform::HeadError::kBadName;
+              return head;
+            }
             if (found == kFolder.end()) {
               head.error = platform::HeadError::kMissing;
               return head;
@@ -70,6 +75,7 @@ TEST(OwnWindowView, WithoutFilesTheFolderIsListedWithEachRadioItsVerdictAndHowTo
   // Each line as the window shows it: what the radio would transmit, and
   // how a conversion that would stop or be refused ends.
   const std::string lines[] = {
+      "  A+B.900: Bad file name\n",  // as its preview says, so that the user renames it
       "  CUT.DAT: TK-x81 (KPG49D). Nothing moves; 1 is already in the band; 3 stay\n"
       "      outside the band. The batch would leave this file as it is: a system\n"
       "      reaches past the end of the file.\n",

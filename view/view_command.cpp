@@ -208,6 +208,8 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
   return request;
 }
 
+}  // namespace
+
 // The words of orvantik: a hidden file, a folder or a device counts as no
 // file at all, shown upper-cased as orvantik shows it ("File .HIDDEN.900 not
 // found"), and a name the DOS rules refuse is a bad file name.
@@ -223,6 +225,8 @@ std::string ReadProblem(const std::string& spelling, const platform::FileHead& h
   }
   return name + ": cannot be read";
 }
+
+namespace {
 
 struct LoadedFile {
   FileFacts facts;

@@ -44,6 +44,10 @@ struct ViewFiles {
   std::function<bool(const std::string& a, const std::string& b)> same_file;
 };
 
+// Why a file could not be read, in orvantik's words where it has them
+// ("NAME: Bad file name", "File NAME not found"); empty when it was read.
+std::string ReadProblem(const std::string& spelling, const platform::FileHead& head);
+
 // The text of --help, naming the extension and radio of every model of models.
 std::string ViewUsageText(std::span<const Model> models = kModels);
 
