@@ -151,18 +151,13 @@ int RadioDataFile::ReadSlow(std::int64_t position) {
 void RadioDataFile::WriteSlow(std::int64_t position, int value) {
   Store();
   if (position < 1) Fail(kBadRecordNumber, place::kDataFileWrite);
-  if (value < 0 || value > 255) Fail(kIllegalFunctionCall, place::kDataFileWrite);
-  if (refusal_ != StoreError::kNone) FailFor(refusal_, place::kDataFileWrite);
-  if (failed_) Fail(kDeviceIoError, place::kDataFileWrite);
-  if (watch_ != nullptr) watch_->Wrote(position, value);
+  CheckEntryWrite(position, value);
   const std::size_t offset = static_cast<std::size_t>(position - 1);
   if (!base_kept_) KeepBase();
   if (offset >= loaded_) ReadMore(offset + 1);
   if (offset >= loaded_) {
     if (offset >= bytes_.size()) bytes_.resize(offset + 1, 0);  // lengthened by this run, the gap 0
-    size_ = std::max(size_, offset + 1);
-    lengthened_from_ = std::min(lengthened_from_, offset);
-    SetFastBounds();
+    Lengthen(position, position);
   }
   bytes_[offset] = static_cast<std::uint8_t>(value);
   changed_ = true;
@@ -239,23 +234,21 @@ void RadioDataFile::Close() {
   if (!store_) return;
   if (HasChanges() || unchecked_) SaveToMedium();
   const bool saved = commits_written_ > 0;
-  std::unique_ptr<ByteStore> store = std::move(store_);
-  ClearCopy();
-  StoreError error = store->Close();
+  const StoreError error = LetGo(false);
   if (error == StoreError::kNone) return;
   Failure failure{std::string(FailureText(error)), place::kDataFileClose};
   if (saved) failure.aside = platform::ShownForTerminal(name_) + ": the changes had already reached the medium";
   throw failure;
 }
 
-// Lets the store go when no report can follow any more (the run has ended
-// through its report or a stop, or the screen is lost): a close that fails
-// now can neither be shown nor mended.
-void RadioDataFile::LetGo(bool touch) {
+// Lets the store go, and says how its close went: Close reports a failing
+// close; the callers that let it go when no report can follow any more (the
+// run has ended through its report or a stop, or the screen is lost) drop it.
+StoreError RadioDataFile::LetGo(bool touch) {
   std::unique_ptr<ByteStore> store = std::move(store_);
   ClearCopy();
   if (touch) store->TouchModified();
-  [[maybe_unused]] const StoreError closed = store->Close();
+  return store->Close();
 }
 
 void RadioDataFile::CloseWithoutReport() {
@@ -265,13 +258,13 @@ void RadioDataFile::CloseWithoutReport() {
   } catch (const Failure&) {
     // The run is ending through a report already.
   }
-  LetGo(touch_pending_);
+  [[maybe_unused]] const StoreError closed = LetGo(touch_pending_);
 }
 
 void RadioDataFile::DropChangesAndClose() {
   if (!store_) return;
   DropChanges();
-  LetGo(false);
+  [[maybe_unused]] const StoreError closed = LetGo(false);
 }
 
 }  // namespace orv

@@ -182,7 +182,7 @@ class RadioDataFile {
   void ForgetChanges();
   void TakeStop();
   void ClearCopy();
-  void LetGo(bool touch);
+  StoreError LetGo(bool touch);
 
   ByteStoreOpener opener_;
   std::unique_ptr<ByteStore> store_;
