@@ -6,12 +6,6 @@
 namespace orv::dat {
 namespace {
 
-FieldBytes FieldAt(const FileBytes& bytes, std::int64_t base, int r, FrequencyField field) {
-  FieldBytes value{};
-  for (int k = 1; k <= 4; ++k) value[k - 1] = ByteAt(bytes, FieldBytePosition(base, r, field, k));
-  return value;
-}
-
 // The base as Tunedit forms it; none where Tunedit stops with "Overflow".
 bool TuneditBase(int low, int high, std::int64_t& base) {
   try {
@@ -43,10 +37,12 @@ std::vector<TuneditGroup> TuneditGroups(const FileBytes& bytes, DatVariant varia
       group.system = s;
       group.record = r;
       group.group_number = ByteAt(bytes, GroupNumberPosition(base, r));
-      group.rx = FieldAt(bytes, base, r, FrequencyField::kRx);
-      group.tx = FieldAt(bytes, base, r, FrequencyField::kTx);
-      group.rx_at = FieldBytePosition(base, r, FrequencyField::kRx, 1);
-      group.tx_at = FieldBytePosition(base, r, FrequencyField::kTx, 1);
+      const EntryBytes rx = DatFieldBytes(variant, base, r, FrequencyField::kRx);
+      const EntryBytes tx = DatFieldBytes(variant, base, r, FrequencyField::kTx);
+      group.rx = FieldBytesOf(rx, bytes);
+      group.tx = FieldBytesOf(tx, bytes);
+      group.rx_at = rx.frequency[0];
+      group.tx_at = tx.frequency[0];
       if (!fits) group.reach = TuneditReach::kOverflow;
       else if (!conventional) group.reach = TuneditReach::kTrunked;
       else if (!IsTuneditGroupNumber(group.group_number)) group.reach = TuneditReach::kGroupNumber;

@@ -6,7 +6,6 @@
 
 #include "platform/disk_file.h"
 #include "platform/signals.h"
-#include "platform/terminal_text.h"
 #include "runtime/failure.h"
 
 namespace orv {
@@ -203,7 +202,7 @@ void RadioDataFile::FailReading(StoreError error) {
   const std::string left = LeftAsItWas();
   DropChanges();
   Failure failure{std::string(FailureText(error)), place::kDataFileRead};
-  if (had_changes) failure.aside = platform::ShownForTerminal(name_) + ": the file was left " + left;
+  if (had_changes) failure.aside = Aside(left);
   throw failure;
 }
 
@@ -237,7 +236,7 @@ void RadioDataFile::Close() {
   const StoreError error = LetGo(false);
   if (error == StoreError::kNone) return;
   Failure failure{std::string(FailureText(error)), place::kDataFileClose};
-  if (saved) failure.aside = platform::ShownForTerminal(name_) + ": the changes had already reached the medium";
+  if (saved) failure.aside = Aside("the changes had already reached the medium");
   throw failure;
 }
 

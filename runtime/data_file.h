@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,7 @@ class RadioDataFile {
   [[noreturn]] void PutBack(const Span& span, std::size_t taken, StoreError error, bool after_sync);
   [[noreturn]] void FailReading(StoreError error);
   std::string LeftAsItWas() const;
+  std::string Aside(std::string_view what) const;
   void DropChanges();
   void ForgetChanges();
   void TakeStop();

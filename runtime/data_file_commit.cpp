@@ -96,10 +96,16 @@ void RadioDataFile::WriteChanges() {
   SetFastBounds();
 }
 
-// What the file held before the commit, said in the user's words.
+// What the file holds after a failure, said in the user's words.
 std::string RadioDataFile::LeftAsItWas() const {
-  return commits_written_ == 0 ? "as it was before the conversion"
-                               : "as it was before this entry (the entries accepted before it stay)";
+  return commits_written_ == 0
+             ? "the file was left as it was before the conversion"
+             : "the file was left as it was before this entry (the entries accepted before it stay)";
+}
+
+// A line for the error stream about the file: "NAME: what".
+std::string RadioDataFile::Aside(std::string_view what) const {
+  return platform::ShownForTerminal(name_).append(": ").append(what);
 }
 
 // The medium refused the commit's write (after taking `taken` bytes of it)
@@ -117,18 +123,18 @@ void RadioDataFile::PutBack(const Span& span, std::size_t taken, StoreError erro
   const bool lengthens = static_cast<std::int64_t>(size_) > disk_length_;
   if (undo == StoreError::kNone && lengthens) undo = store.Truncate(disk_length_);
   if (undo == StoreError::kNone && (taken > 0 || lengthens)) undo = store.Sync();
-  const std::string name = platform::ShownForTerminal(name_);
   const std::string left = LeftAsItWas();
   failed_ = true;
   DropChanges();
   if (undo != StoreError::kNone) {
     Failure failure{std::string(FailureText(undo)), place::kDataFilePutBack};
-    failure.aside = name + ": a refused write could not be taken back: part of " +
-                    (commits_written_ == 0 ? "the conversion" : "this entry") + " may be in the file";
+    failure.aside = Aside(std::string("a refused write could not be taken back: part of ")
+                              .append(commits_written_ == 0 ? "the conversion" : "this entry")
+                              .append(" may be in the file"));
     throw failure;
   }
   Failure failure{std::string(FailureText(error)), after_sync ? place::kDataFileClose : place::kDataFileWrite};
-  failure.aside = name + ": the file was left " + left;
+  failure.aside = Aside(left);
   throw failure;
 }
 

@@ -26,17 +26,16 @@ bool HoldsAnOption(const std::vector<std::string>& args) {
 // whose extension is a radio's.
 std::optional<std::string> FolderLine(const std::string& name, const ViewFiles& files) {
   if (ModelForName(name) == nullptr) return std::nullopt;  // not a radio's file at all
-  const std::string shown = platform::ShownForTerminal(name);
-  const platform::FileHead head = files.read(name, kDiffReadLimit);
-  // The reason the preview of the file would give, so the user knows to rename it, say.
-  if (head.error != platform::HeadError::kNone) return ReadProblem(name, head);
-  std::string line = shown + ": ";
-  const Recognition recognition = RecogniseModel(name, head.bytes);
-  if (!recognition.model) return line.append(recognition.why_not);
-  const ViewModel& model = *recognition.model;
-  const PreviewFindings preview = PreviewOf(model, {shown, head.bytes, head.size});
-  line.append(model.radio).append(" (").append(model.package).append("). ").append(
-      VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone));
+  // Why the file is not taken is said as its preview would say it.
+  std::string problem;
+  const std::optional<LoadedFile> file = Load(name, kDiffReadLimit, files, problem);
+  if (!file) return problem;
+  const ViewModel& model = file->model;
+  const PreviewFindings preview = PreviewOf(model, file->facts);
+  std::string line = file->facts.name + ": ";
+  line.append(model.radio).append(" (").append(model.package).append("). ");
+  line.append(VerdictOf(preview.counts, preview.trunked_moving, TableBelow::kNone,
+                        preview.shared_records));
   if (preview.survey.refusal) line.append(" ").append(RefusalText(*preview.survey.refusal));
   if (preview.run.failure) {
     line.append(" The conversion would stop with \"").append(*preview.run.failure).append("\".");

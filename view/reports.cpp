@@ -207,14 +207,12 @@ Report ViewReport(const ViewModel& model, const FileFacts& file, const ReportOpt
   const Findings findings = FindingsOf(model, file);
   const Survey& survey = findings.survey;
   Sheet sheet(model.radio, file.name, false, options);
-  // Listing only the rows that warn, the systems' lines give way to headings.
-  RecordRows rows(sheet, options.warnings_only ? Listed::kWarnings : Listed::kAll,
-                  options.warnings_only);
+  // Every row, under the lines of its list, block or system (only a preview
+  // lists the rows that warn).
+  RecordRows rows(sheet, Listed::kAll, false);
   std::vector<SurveyArea> areas;
   const auto show_areas = [&] {
-    if (!options.warnings_only) {
-      for (const std::string& line : AreaLines(areas, options.bytes)) rows.AddLine(line);
-    }
+    for (const std::string& line : AreaLines(areas, options.bytes)) rows.AddLine(line);
     areas.clear();
   };
   std::map<std::string_view, int> holding;

@@ -208,8 +208,6 @@ std::optional<Request> Parse(const std::vector<std::string>& args, CommandResult
   return request;
 }
 
-}  // namespace
-
 // The words of orvantik: a hidden file, a folder or a device counts as no
 // file at all, shown upper-cased as orvantik shows it ("File .HIDDEN.900 not
 // found"), and a name the DOS rules refuse is a bad file name.
@@ -224,32 +222,6 @@ std::string ReadProblem(const std::string& spelling, const platform::FileHead& h
     case platform::HeadError::kIo: return name + ": read error: " + head.reason;
   }
   return name + ": cannot be read";
-}
-
-namespace {
-
-struct LoadedFile {
-  FileFacts facts;
-  ViewModel model;
-  std::string path;
-};
-
-// The file and its model, or the message for stderr.
-std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
-                               const ViewFiles& files, std::string& problem) {
-  // The name is shown in every report and message as a terminal may show it.
-  const std::string shown = platform::ShownForTerminal(name);
-  platform::FileHead head = files.read(name, max_bytes);
-  if (head.error != platform::HeadError::kNone) {
-    problem = ReadProblem(name, head);
-    return std::nullopt;
-  }
-  Recognition recognition = RecogniseModel(name, head.bytes);
-  if (!recognition.model) {
-    problem = shown + ": " + recognition.why_not;
-    return std::nullopt;
-  }
-  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model, head.path};
 }
 
 std::string WriteProblem(const std::string& out, const platform::WholeWriteResult& result) {
@@ -310,6 +282,24 @@ CommandResult ConvertTo(const Request& request, const LoadedFile& file, const Vi
 }
 
 }  // namespace
+
+std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
+                               const ViewFiles& files, std::string& problem) {
+  // The name is shown in every report and message as a terminal may show it.
+  const std::string shown = platform::ShownForTerminal(name);
+  platform::FileHead head = files.read(name, max_bytes);
+  if (head.error != platform::HeadError::kNone) {
+    problem = ReadProblem(name, head);
+    return std::nullopt;
+  }
+  Recognition recognition = RecogniseModel(name, head.bytes);
+  if (!recognition.model) {
+    problem = shown + ": " + recognition.why_not;
+    return std::nullopt;
+  }
+  return LoadedFile{{shown, std::move(head.bytes), head.size}, *recognition.model, head.path};
+}
+
 
 std::string ViewUsageText(std::span<const Model> models) {
   std::string text(kUsage);

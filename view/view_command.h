@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "driver/models.h"
 #include "platform/file_head.h"
 #include "platform/whole_file_write.h"
+#include "view/reports.h"
 
 namespace orv::view {
 
@@ -44,9 +46,17 @@ struct ViewFiles {
   std::function<bool(const std::string& a, const std::string& b)> same_file;
 };
 
-// Why a file could not be read, in orvantik's words where it has them
-// ("NAME: Bad file name", "File NAME not found"); empty when it was read.
-std::string ReadProblem(const std::string& spelling, const platform::FileHead& head);
+// A file read and taken as a radio's: its facts and its model.
+struct LoadedFile {
+  FileFacts facts;
+  ViewModel model;
+  std::string path;
+};
+// Reads the first max_bytes of the file and recognises its radio; or nullopt,
+// with why in problem ("NAME: Bad file name", "File NAME not found", or why
+// the file is not a radio's), as the message for stderr.
+std::optional<LoadedFile> Load(const std::string& name, std::int64_t max_bytes,
+                               const ViewFiles& files, std::string& problem);
 
 // The text of --help, naming the extension and radio of every model of models.
 std::string ViewUsageText(std::span<const Model> models = kModels);

@@ -67,8 +67,6 @@ TEST_F(WindowsNames, PresenceTestSeesOnlyOrdinaryFiles) {
   }
 }
 
-// The system's own pattern search would match "*.900" with the 8.3 short
-// name of radio.9001 (RADIO~1.900 and the like): the program's never does.
 // A lookup the system refuses otherwise than by finding nothing is no
 // missing file (wine says "not found" for every name it cannot look up, so
 // the errors of Windows are taken one by one here).
@@ -99,6 +97,8 @@ TEST_F(WindowsNames, AFileOnTheWayIsNoFolderAndSoMissing) {
   EXPECT_FALSE(OrdinaryFileExists("nodir\\x.900"));
 }
 
+// The system's own pattern search would match "*.900" with the 8.3 short
+// name of radio.9001 (RADIO~1.900 and the like): the program's never does.
 TEST_F(WindowsNames, WildcardsMatchLongNamesOnly) {
   std::filesystem::remove("radio.900");
   EXPECT_FALSE(OrdinaryFileExists("*.900"));
