@@ -40,12 +40,6 @@ Bytes Tk941FarApart() {
   return bytes;
 }
 
-Bytes TuneditFile() {
-  DatFileBuilder b(DatVariant::kKpg49d);
-  b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
-  return b.Bytes();
-}
-
 std::vector<Case> Cases() {
   Bytes tk930hd = Kpg5dGridFile(true, true);
   tk930hd.resize(900);  // the grid reaches past the end: the run lengthens it

@@ -21,7 +21,7 @@ const std::array<FuzzedBatch, 6> kFuzzedBatches = {{
     {"TK-930HD", FuzzTarget::kKpg5d, ConvertTk930Hd, ModelTk930HdGrid,
      {.idempotent = true, .never_lengthens = false}},
     {"DAT batch", FuzzTarget::kDat, dat::DatRoutine, ModelDatBatch,
-     {.idempotent = true, .never_lengthens = true}, true},
+     {.idempotent = true, .never_lengthens = true}},
 }};
 
 }  // namespace
@@ -31,8 +31,9 @@ std::span<const FuzzedBatch> FuzzedBatches() { return kFuzzedBatches; }
 void CheckTargetBatches(FuzzTarget target, const Bytes& input) {
   for (const FuzzedBatch& batch : kFuzzedBatches) {
     if (batch.target != target) continue;
+    // Enter at the DAT mode question: the batch.
     CheckBatch(batch.converter, input, batch.routine, batch.model, batch.properties,
-               batch.answers_mode_question ? std::vector<std::string>{""} : std::vector<std::string>{});
+               target == FuzzTarget::kDat ? std::vector<std::string>{""} : std::vector<std::string>{});
   }
 }
 

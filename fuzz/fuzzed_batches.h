@@ -20,7 +20,6 @@ struct FuzzedBatch {
   ModelRoutine routine;   // as the model table holds it
   ModelOutcome (*model)(const Bytes& file);
   BatchProperties properties;
-  bool answers_mode_question = false;  // Enter at the DAT mode question: the batch
 };
 
 std::span<const FuzzedBatch> FuzzedBatches();

@@ -1,6 +1,7 @@
 // Data files for the benchmark and for the tests that need a long batch: a
 // typical file of each kind and the largest layout each converter walks, in
-// which every entry it visits is one that it changes.
+// which every entry it visits is one that it changes; and small files that
+// several tests share.
 #pragma once
 
 #include <cstddef>
@@ -52,16 +53,6 @@ inline void SetKpg25dPointerForStart(Bytes& bytes, int list, std::int64_t start,
 
 // KPG25D (TK-941, TK-940): four lists of 16 records from position 280, every
 // other record holding code_in_window, the rest a code no rule takes.
-// A TK-941 file whose second list overflows: list 0 (one record, in the
-// window) is converted, then the run ends with the "Overflow" report.
-inline Bytes OverflowingTk941() {
-  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
-  SetKpg25dList(bytes, 0, 0x6850, 1);
-  SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
-  SetKpg25dList(bytes, 1, 0xE5E9, 1);
-  return bytes;
-}
-
 inline Bytes Kpg25dTypical(int code_in_window) {
   Bytes bytes = Kpg25dFile(280 + 4 * 16 * 19 + 200, Varying(11, 5));
   for (int list = 0; list < 4; ++list) {
@@ -73,6 +64,16 @@ inline Bytes Kpg25dTypical(int code_in_window) {
                                moved ? code_in_window + k : 0xA000 + k, k % 4 == 0 ? 0x06 : 0x00);
     }
   }
+  return bytes;
+}
+
+// A TK-941 file whose second list overflows: list 0 (one record, in the
+// window) is converted, then the run ends with the "Overflow" report.
+inline Bytes OverflowingTk941() {
+  Bytes bytes = Kpg25dFile(700, Varying(11, 5));
+  SetKpg25dList(bytes, 0, 0x6850, 1);
+  SetKpg25dRecord(bytes, 616, 0x9A41, 0x00);
+  SetKpg25dList(bytes, 1, 0xE5E9, 1);
   return bytes;
 }
 
@@ -156,6 +157,13 @@ inline void SetMhzBytes(DatFileBuilder& file, dat::DatVariant variant, int s, in
 
 inline void CheckPointer(int pointer) {
   if ((pointer & 0xFF) == 0xFF || (pointer >> 8) >= 0xFF) throw std::logic_error("absent mark");
+}
+
+// KPG49D for Tunedit: system 3 with two groups, numbered 10 and 20.
+inline Bytes TuneditFile() {
+  DatFileBuilder b(dat::DatVariant::kKpg49d);
+  b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
+  return b.Bytes();
 }
 
 // KPG49D or KPG35D: four systems of 16 groups, every other field moved.

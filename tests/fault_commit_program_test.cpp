@@ -8,7 +8,6 @@
 #include "testing/dat_file.h"
 #include "driver/driver.h"
 #include "runtime/memory_run.h"
-#include "testing/fault_support.h"
 #include "testing/faulty_file.h"
 #include "testing/workload_files.h"
 
@@ -25,12 +24,6 @@ struct Kind {
   std::string completion;
 };
 
-Bytes TuneditFile() {
-  DatFileBuilder b(DatVariant::kKpg49d);
-  b.System(3, 200, 2).GroupNumber(3, 0, 10).GroupNumber(3, 1, 20);
-  return b.Bytes();
-}
-
 std::vector<Kind> Kinds() {
   return {
       {"TK-431", "RADIO.900", testkit::Tk431Typical(), {}, "Process Complete"},
@@ -44,29 +37,23 @@ std::vector<Kind> Kinds() {
   };
 }
 
-MemoryRunResult RunKind(const Kind& kind, FaultyFile file) {
+// A run of this kind on the file, which notes what its store was asked.
+MemoryRunResult RunKind(const Kind& kind, FaultyFile& file) {
   return RunOnFaultyFile(file, kind.replies, [&](orv::Run& run) {
     RunModelRoutine(run, ModelCodeForName(kind.name), kind.name);
   });
 }
 
-// What the store was asked, as it noted it, for a run of this kind.
-std::vector<std::string> Calls(const Kind& kind, FaultyFile file) {
-  RunOnFaultyFile(file, kind.replies, [&](orv::Run& run) {
-    RunModelRoutine(run, ModelCodeForName(kind.name), kind.name);
-  });
-  return file.calls;
-}
-
 TEST(FaultCommit, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompletionLine) {
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.what);
-    MemoryRunResult whole = RunKind(kind, FaultyFile{kind.bytes});
+    FaultyFile whole_file{kind.bytes};
+    MemoryRunResult whole = RunKind(kind, whole_file);
     ASSERT_FALSE(whole.failure) << whole.failure->text;
     ASSERT_NE(whole.screen.find(kind.completion), std::string::npos) << whole.screen;
     ASSERT_NE(whole.bytes, kind.bytes);
 
-    const std::vector<std::string> calls = Calls(kind, FaultyFile{kind.bytes});
+    const std::vector<std::string>& calls = whole_file.calls;
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0].rfind("write ", 0), 0u) << "the batch's bytes, together";
     EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
@@ -88,7 +75,7 @@ TEST(FaultCommit, TheBytesAreWrittenThenSyncedAndTheNameCheckedBeforeTheCompleti
       FaultyFile file{kind.bytes};
       file.failing_sync = fault.failing_sync;
       file.name_lost = fault.name_lost;
-      MemoryRunResult run = RunKind(kind, std::move(file));
+      MemoryRunResult run = RunKind(kind, file);
       ASSERT_TRUE(run.failure);
       EXPECT_EQ(run.failure->text, fault.text);
       EXPECT_EQ(run.failure->where.module, fault.where.module);

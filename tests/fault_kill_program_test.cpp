@@ -106,10 +106,7 @@ TEST(FaultKill, KillAtTheBatchWriteOfALengtheningFileLeavesItUntouched) {
 // is in the file while the report waits for its key, and a
 // hang-up there (the terminal closed) ends the run with them kept.
 TEST(FaultKill, HangUpAtTheFailureReportsKeyWaitKeepsTheEntriesBefore) {
-  Bytes before = Kpg25dFile(700, Varying(11, 5));
-  SetKpg25dList(before, 0, 0x6850, 1);
-  SetKpg25dRecord(before, 616, 0x9A41, 0x00);
-  SetKpg25dList(before, 1, 0xE5E9, 1);
+  const Bytes before = OverflowingTk941();
   Bytes after = before;
   SetKpg25dRecord(after, 616, 0x97C1, 0x00);
   ScratchDir dir;

@@ -21,7 +21,6 @@ struct Batch {
   Bytes bytes;
   std::string input;
   fuzz::ModelOutcome (*model)(const Bytes&);
-  std::vector<Entry> entries;
 };
 
 fuzz::ModelOutcome Tk930Hd(const Bytes& b) { return fuzz::ModelTk930(b, true); }
@@ -31,11 +30,10 @@ std::vector<Batch> Batches() {
   const Bytes k49 = testkit::DatWorst(DatVariant::kKpg49d);
   const Bytes k16 = testkit::Tk431Worst();
   return {
-      {"TK-941", "RADIO.910", k25, "", fuzz::ModelTk941, Kpg25dEntries(k25)},
-      // Its code bytes lie on other systems' MHz bytes: the fields are told by those.
-      {"KPG49D", "RADIO.DAT", k49, "\n", fuzz::ModelDatBatch, DatEntries(k49, true, false)},
-      {"TK-431", "RADIO.900", k16, "", fuzz::ModelTk431, Kpg16dEntries(k16)},
-      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, true), "", Tk930Hd, Kpg5dEntries(true)},
+      {"TK-941", "RADIO.910", k25, "", fuzz::ModelTk941},
+      {"KPG49D", "RADIO.DAT", k49, "\n", fuzz::ModelDatBatch},
+      {"TK-431", "RADIO.900", k16, "", fuzz::ModelTk431},
+      {"TK-930HD", "RADIO.F80", testkit::Kpg5dGridFile(true, true), "", Tk930Hd},
   };
 }
 

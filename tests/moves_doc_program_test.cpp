@@ -155,7 +155,7 @@ std::vector<RadioTable> MovesTables() {
 }
 
 std::string ReadDoc() {
-  std::ifstream in(ORVANTIK_DOCS_DIR "/data-files.md");
+  std::ifstream in(ORVANTIK_SOURCE_DIR "/docs/data-files.md");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
