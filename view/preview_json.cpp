@@ -191,6 +191,12 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 }  // namespace
 
+std::string JsonQuoted(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text);
+  return out;
+}
+
 std::string PreviewJson(const ViewModel& model, const FileFacts& file,
                         const PreviewFindings& preview) {
   int moving = 0;

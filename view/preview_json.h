@@ -4,10 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "view/reports.h"
 
 namespace orv::view {
+
+// text as a JSON string, quotes and all.
+std::string JsonQuoted(std::string_view text);
 
 std::string PreviewJson(const ViewModel& model, const FileFacts& file,
                         const PreviewFindings& preview);

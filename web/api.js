@@ -131,7 +131,7 @@
 
     // The same preview as an object (docs/web-page.md, "The preview as JSON"):
     // the verdict, the counts, one row per entry and each DAT group once; null
-    // (and whyNot) when the file is not one orvantik converts.
+    // when the file is not one orvantik converts.
     previewJson(name, bytes) {
       const exitCode = this.withFile(name, bytes, [], (...args) => this.module._orv_preview_json(...args));
       return exitCode === 0 ? JSON.parse(this.slotText(SLOT.out)) : null;

@@ -111,8 +111,7 @@ int orv_copy_table(const char* name, std::size_t name_size,
   return report.exit_code == 0 ? 1 : 0;
 }
 
-// The preview as JSON (out), or the reason it cannot be made (err);
-// orvantik-view's exit code.
+// The preview as JSON (out); orvantik-view's exit code.
 int orv_preview_json(const char* name, std::size_t name_size, const std::uint8_t* bytes,
                      std::size_t size) {
   if (!Hold(name, name_size, bytes, size)) return -1;

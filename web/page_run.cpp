@@ -63,19 +63,13 @@ class PageConsole : public platform::ConsoleIo {
 struct ViewedFile {
   std::optional<view::ViewModel> model;
   view::FileFacts facts;
-  std::string why_not;  // without a model
 };
 
 ViewedFile ViewFile(const std::string& name) {
   ViewedFile viewed;
   platform::FileHead head = platform::ReadFileHead(name, view::kDiffReadLimit);
-  if (head.error != platform::HeadError::kNone) {
-    viewed.why_not = "the file cannot be read";
-    return viewed;
-  }
-  view::Recognition recognition = view::RecogniseModel(name, head.bytes);
-  viewed.model = recognition.model;
-  viewed.why_not = recognition.why_not;
+  if (head.error != platform::HeadError::kNone) return viewed;
+  viewed.model = view::RecogniseModel(name, head.bytes).model;
   viewed.facts = {platform::ShownForTerminal(name), std::move(head.bytes), head.size};
   return viewed;
 }
@@ -88,7 +82,7 @@ Bytes ShownPart(const Bytes& copy) {
 
 PageReport JsonOf(const std::string& name, const Bytes* copy) {
   ViewedFile viewed = ViewFile(name);
-  if (!viewed.model) return {1, "", viewed.why_not};
+  if (!viewed.model) return {1, "", ""};
   const Bytes shown = copy != nullptr ? ShownPart(*copy) : Bytes{};
   const view::PreviewFindings preview =
       view::PreviewOf(*viewed.model, viewed.facts, copy != nullptr ? &shown : nullptr);

@@ -51,7 +51,7 @@ PageReport CopyTableForPage(const std::string& name, const Bytes& copy);
 
 // The same preview (or the table of a copy a run made) as JSON: the records,
 // counts, verdict and notes the page shows (docs/web-page.md). exit_code 1
-// and the reason in err when the name is not a data file orvantik converts.
+// when the name is not a data file orvantik converts.
 PageReport PreviewJsonForPage(const std::string& name);
 PageReport CopyJsonForPage(const std::string& name, const Bytes& copy);
 

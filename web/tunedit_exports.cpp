@@ -1,6 +1,6 @@
 // The module's functions for the page's Tunedit form (beside page_exports.cpp,
 // whose file and slots they leave alone): each leaves its JSON text where
-// orv_tunedit_json_data and orv_tunedit_json_size find it.
+// orv_tunedit_json_data finds it, and returns its size.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +39,5 @@ std::size_t orv_tunedit_copy_rows(const char* name, std::size_t name_size, const
 }
 
 const char* orv_tunedit_json_data() { return json.data(); }
-std::size_t orv_tunedit_json_size() { return json.size(); }
 
 }  // extern "C"

@@ -58,7 +58,7 @@ const TuneditForm = (function () {
     constructor(place, page) {
       this.place = place;
       this.page = page;
-      this.edits = [];
+      this.edits = 0;  // saved so far
       this.groups = new Map();  // "system/record" -> the module's record of the group
       for (const group of page.api.tuneditGroups(page.file.name, page.file.bytes)) {
         this.groups.set(group.system + "/" + group.record, group);
@@ -92,8 +92,8 @@ const TuneditForm = (function () {
     }
 
     summary() {
-      return this.edits.length === 0 ? "No edits yet. Choose Edit beside a channel in the table."
-        : this.edits.length + (this.edits.length === 1 ? " edit" : " edits") + " saved so far; Finish to get the copy.";
+      return this.edits === 0 ? "No edits yet. Choose Edit beside a channel in the table."
+        : this.edits + (this.edits === 1 ? " edit" : " edits") + " saved so far; Finish to get the copy.";
     }
 
     draw() {
@@ -345,7 +345,7 @@ const TuneditForm = (function () {
         this.close();
         return;
       }
-      this.edits.push({ system, group, field, filled: check.filled });
+      ++this.edits;
       this.updateCopy(result.bytes, this.groups.get(system + "/" + this.editing.record));
       this.tell("Saved: system " + system + " group " + group + " " +
         (field === "R" ? "RX" : "TX") + " is now " + check.filled + " MHz. " + this.summary());
@@ -357,8 +357,8 @@ const TuneditForm = (function () {
       this.stop();
       this.page.send("0");
       this.rerun();
-      this.tell("Tunedit has ended after " + this.edits.length +
-        (this.edits.length === 1 ? " edit." : " edits."));
+      this.tell("Tunedit has ended after " + this.edits +
+        (this.edits === 1 ? " edit." : " edits."));
       this.finishButton.hidden = true;
     }
 
@@ -383,7 +383,7 @@ const TuneditForm = (function () {
     current = new Session(place, page);
   }
 
-  return { start, plainWords };
+  return { start };
 })();
 
 if (typeof window === "object" && window.OrvantikPage) window.OrvantikPage.startTunedit = TuneditForm.start;

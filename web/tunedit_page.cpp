@@ -5,7 +5,6 @@
 #include "dat/dat_layout.h"
 #include "dat/tunedit_frequency.h"
 #include "dat/tunedit_reach.h"
-#include "platform/ascii.h"
 #include "platform/terminal_text.h"
 #include "view/preview_json.h"
 #include "view/reports.h"
@@ -14,23 +13,6 @@
 
 namespace orv::web {
 namespace {
-
-// A JSON string of ASCII text; any other byte as \u00XX.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte > 0x7E) {
-      out += "\\u00" + Hex(byte, 2);
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string_view VerdictName(dat::EntryVerdict verdict) {
   switch (verdict) {
@@ -58,21 +40,21 @@ std::string TuneditGroupsJson(const std::string& name, const Bytes& bytes) {
     if (json.size() > 1) json += ",";
     json += "{\"system\":" + std::to_string(group.system) + ",\"record\":" +
             std::to_string(group.record) + ",\"group\":" + std::to_string(group.group_number) +
-            ",\"rx\":" + Quoted(dat::FrequencyText(group.rx)) +
-            ",\"tx\":" + Quoted(dat::FrequencyText(group.tx)) +
+            ",\"rx\":" + view::JsonQuoted(dat::FrequencyText(group.rx)) +
+            ",\"tx\":" + view::JsonQuoted(dat::FrequencyText(group.tx)) +
             ",\"rxAt\":" + std::to_string(group.rx_at) + ",\"txAt\":" + std::to_string(group.tx_at) +
             ",\"editable\":" +
             (group.reach == dat::TuneditReach::kEditable ? "true" : "false") +
-            ",\"why\":" + Quoted(dat::TuneditReachText(group)) + "}";
+            ",\"why\":" + view::JsonQuoted(dat::TuneditReachText(group)) + "}";
   }
   return json + "]";
 }
 
 std::string FrequencyCheckJson(std::string_view line) {
   const dat::EntryCheck check = dat::CheckFrequencyLine(line);
-  return "{\"verdict\":" + Quoted(VerdictName(check.verdict)) +
-         ",\"message\":" + Quoted(dat::EntryRefusal(check.verdict)) +
-         ",\"filled\":" + Quoted(check.filled) + "}";
+  return "{\"verdict\":" + view::JsonQuoted(VerdictName(check.verdict)) +
+         ",\"message\":" + view::JsonQuoted(dat::EntryRefusal(check.verdict)) +
+         ",\"filled\":" + view::JsonQuoted(check.filled) + "}";
 }
 
 std::string CopyRowsJson(const std::string& name, const Bytes& bytes, const Bytes& copy,
